@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace zenir {
+
+enum class MessageKind { Error, Information, Confirmation };
+enum class MessageAnswer { Ok, Yes, No, Closed };
+
+// What a file dialog is prepared with before it is shown.
+struct FileDialogRequest
+{
+    QString title;
+    QString fileName;   // proposed name
+    QString filter;     // "ABT - files|*.abt|All files|*.*"
+    QString defaultExt; // appended to a name typed without one
+    QString folder;     // starting folder
+};
+
+struct FontChoice
+{
+    QString family;
+    int pointSize = 0;
+    quint8 style = 0; // 1 bold, 2 italic, 4 underline, 8 strikeout
+};
+
+// Every modal interaction of the program goes through this seam, so that tests
+// answer with scripted replies while the program shows Qt's dialogs.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // caption empty: the platform's caption for the kind ("Error", "Information", "Confirm").
+    // A confirmation offers Yes and No; defaultNo makes No the default button.
+    virtual MessageAnswer message(MessageKind kind, const QString &text,
+                                  const QString &caption = {}) = 0;
+    // The edited text after OK, nothing after Cancel or when the box is closed.
+    virtual std::optional<QString> input(const QString &caption, const QString &prompt,
+                                         const QString &value, int maxLength) = 0;
+    virtual std::optional<QString> openFile(const FileDialogRequest &request) = 0;
+    virtual std::optional<QString> saveFile(const FileDialogRequest &request) = 0;
+    virtual std::optional<FontChoice> chooseFont(const FontChoice &initial) = 0;
+    virtual void openWithShell(const QUrl &url) = 0;
+    virtual void beep() = 0;
+};
+
+// The seam in use. The program installs Qt's implementation at start; tests install theirs.
+Dialogs &dialogs();
+void setDialogs(Dialogs *dialogs);
+
+} // namespace zenir

@@ -1,0 +1,129 @@
+#include "platform/qtdialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace zenir {
+namespace {
+
+QWidget *parentWindow() { return QApplication::activeWindow(); }
+
+std::optional<QString> runFileDialog(const FileDialogRequest &request, bool save)
+{
+    QFileDialog dialog(parentWindow(), request.title, request.folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(nameFilters(request.filter));
+    dialog.setDefaultSuffix(request.defaultExt);
+    dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QStringList nameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+        if (pattern == QLatin1String("*.*"))
+            pattern = QStringLiteral("*"); // every file, with or without an extension
+        out.append(parts[i] + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    }
+    return out;
+}
+
+MessageAnswer QtDialogs::message(MessageKind kind, const QString &text, const QString &caption)
+{
+    QMessageBox box(parentWindow());
+    switch (kind) {
+    case MessageKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Error") : caption);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Information") : caption);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Confirm") : caption);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    }
+    box.setText(text);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+    case QMessageBox::No:
+        return MessageAnswer::No;
+    case QMessageBox::Ok:
+        return MessageAnswer::Ok;
+    default:
+        return MessageAnswer::Closed;
+    }
+}
+
+std::optional<QString> QtDialogs::input(const QString &caption, const QString &prompt,
+                                        const QString &value, int maxLength)
+{
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    if (auto *edit = dialog.findChild<QLineEdit *>())
+        edit->setMaxLength(maxLength);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+std::optional<QString> QtDialogs::openFile(const FileDialogRequest &request)
+{
+    return runFileDialog(request, false);
+}
+
+std::optional<QString> QtDialogs::saveFile(const FileDialogRequest &request)
+{
+    return runFileDialog(request, true);
+}
+
+std::optional<FontChoice> QtDialogs::chooseFont(const FontChoice &initial)
+{
+    QFont font(initial.family);
+    if (initial.pointSize > 0)
+        font.setPointSize(initial.pointSize);
+    font.setBold(initial.style & 1);
+    font.setItalic(initial.style & 2);
+    font.setUnderline(initial.style & 4);
+    font.setStrikeOut(initial.style & 8);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, parentWindow());
+    if (!ok)
+        return std::nullopt;
+    FontChoice out;
+    out.family = chosen.family();
+    out.pointSize = chosen.pointSize();
+    out.style = quint8((chosen.bold() ? 1 : 0) | (chosen.italic() ? 2 : 0) |
+                       (chosen.underline() ? 4 : 0) | (chosen.strikeOut() ? 8 : 0));
+    return out;
+}
+
+void QtDialogs::openWithShell(const QUrl &url) { QDesktopServices::openUrl(url); }
+
+void QtDialogs::beep() { QApplication::beep(); }
+
+} // namespace zenir

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+#include <QStringList>
+
+class QWidget;
+
+namespace zenir {
+
+// The program's dialogs: Qt's message, input, file and font dialogs.
+class QtDialogs : public Dialogs
+{
+public:
+    MessageAnswer message(MessageKind kind, const QString &text, const QString &caption) override;
+    std::optional<QString> input(const QString &caption, const QString &prompt,
+                                 const QString &value, int maxLength) override;
+    std::optional<QString> openFile(const FileDialogRequest &request) override;
+    std::optional<QString> saveFile(const FileDialogRequest &request) override;
+    std::optional<FontChoice> chooseFont(const FontChoice &initial) override;
+    void openWithShell(const QUrl &url) override;
+    void beep() override;
+};
+
+// "ABT - files|*.abt|All files|*.*" as Qt's name filters.
+QStringList nameFilters(const QString &filter);
+
+} // namespace zenir

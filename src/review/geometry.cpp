@@ -1,0 +1,16 @@
+#include "review/geometry.h"
+
+namespace zenir {
+
+QPoint centredPosition(const QSize &screen, const QSize &window)
+{
+    return {(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2};
+}
+
+TrackingLimits trackingLimits(int pageHeight, int screenHeight)
+{
+    const int h = pageHeight >= screenHeight ? screenHeight - 5 : pageHeight;
+    return {QSize(400, 400), QSize(800, h)};
+}
+
+} // namespace zenir

@@ -1,0 +1,78 @@
+#include "review/reviewstate.h"
+
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "review/sectiontable.h"
+
+#include <QDir>
+
+namespace zenir {
+
+ReviewState::ReviewState()
+    : Head_1(cpText(u"ОТЗЫВ")), Head_2(cpText(u"на дипломный проект студента")),
+      Head_3(cpText(u"Иванова Ивана Ивановича")), Head_3_im(cpText(u"Иванов Иван Иванович")),
+      Head_4(cpText(u"по теме")),
+      Head_51(cpText(u"Программа высоконаучной статистической обработки размеров половых органов")),
+      Head_52(cpText(u"тонкорунных овец аглицкой породы с целью интенсификации размножения "
+                     u"последних")),
+      Foot_11(cpText(u"Руководитель дипломной работы")),
+      Foot_12(cpText(u"доцент кафедры информатики ЭГТУ, кандидат технических наук")),
+      Foot_2(cpText(u"Петров П. П."))
+{
+}
+
+Text255 &ReviewState::parField(int row)
+{
+    switch (row) {
+    case 1:
+        return Par_About;
+    case 2:
+        return Par_How;
+    case 3:
+        return Par_Person;
+    case 4:
+        return Par_Useful;
+    case 5:
+        return Par_Infer;
+    }
+    throw Error(QStringLiteral("No section %1").arg(row));
+}
+
+const Text255 &ReviewState::parField(int row) const
+{
+    return const_cast<ReviewState *>(this)->parField(row);
+}
+
+Text255 titleLine(const Text255 &head51, const Text255 &head52)
+{
+    Text255 title(" '");
+    title += head51;
+    title += " ";
+    title += head52;
+    title += "' ";
+    return title;
+}
+
+void composeTitleLine(ReviewState &state) { state.TitleLine = titleLine(state.Head_51, state.Head_52); }
+
+char pathSeparator() { return char(QDir::separator().toLatin1()); }
+
+Text255 sectionFolder(const ReviewState &state, int row)
+{
+    const char sep[] = {pathSeparator(), '\0'};
+    Text255 path = state.StartDir;
+    path += sep;
+    path += sectionRow(row).folder;
+    path += sep;
+    return path;
+}
+
+Text255 defaultPath(const ReviewState &state, int row)
+{
+    Text255 path = sectionFolder(state, row);
+    path += "Default.";
+    path += sectionRow(row).extension;
+    return path;
+}
+
+} // namespace zenir

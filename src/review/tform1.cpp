@@ -1,0 +1,519 @@
+#include "review/tform1.h"
+
+#include "app/guard.h"
+#include "platform/codepage.h"
+#include "review/geometry.h"
+#include "review/memo.h"
+#include "review/sectiontable.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextDocumentLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace zenir {
+namespace {
+
+// Width of the page at design; anchored controls keep their distance to its right edge.
+constexpr int designPanelWidth = 612;
+constexpr int designPanelHeight = 756;
+
+struct LabelDesign
+{
+    QRect geometry;
+    Qt::Alignment alignment;
+    bool wordWrap;
+    int pixelSize;
+    bool bold;
+    bool anchoredRightOnly; // right and bottom: moves, keeps its size
+};
+
+const LabelDesign labelDesigns[pageLabelCount] = {
+    {{11, 0, 593, 20}, Qt::AlignHCenter | Qt::AlignTop, true, 16, false, false},
+    {{11, 19, 593, 20}, Qt::AlignHCenter | Qt::AlignTop, true, 16, false, false},
+    {{11, 38, 593, 20}, Qt::AlignHCenter | Qt::AlignTop, true, 15, true, false},
+    {{11, 54, 593, 22}, Qt::AlignHCenter | Qt::AlignTop, true, 16, false, false},
+    {{11, 73, 593, 20}, Qt::AlignHCenter | Qt::AlignTop, true, 15, true, false},
+    {{11, 91, 593, 20}, Qt::AlignHCenter | Qt::AlignTop, true, 15, true, false},
+    {{11, 709, 430, 18}, Qt::AlignLeft | Qt::AlignTop, false, 16, false, false},
+    {{11, 730, 431, 26}, Qt::AlignLeft | Qt::AlignTop, false, 16, false, false},
+    {{405, 730, 201, 26}, Qt::AlignRight | Qt::AlignTop, false, 16, false, true},
+};
+
+struct MemoDesign
+{
+    int top;
+    int height;
+    const char16_t *hint;
+};
+
+const MemoDesign memoDesigns[sectionCount] = {
+    {113, 120, u"Раздел 'О чем дипломная работа...' (правая кнопка мыши - обработка)"},
+    {232, 119, u"Раздел 'Каким образом получены результаты...' (правая кнопка мыши - обработка)"},
+    {349, 120, u"Раздел 'Личный вклад разработчика...' (правая кнопка мыши - обработка)"},
+    {467, 120, u"Раздел 'Полезность разработки...' (правая кнопка мыши - обработка)"},
+    {585, 119, u"Раздел 'Выводы и оценка работы...' (правая кнопка мыши - обработка)"},
+};
+
+constexpr int memoLeft = 2;
+constexpr int memoWidth = 609;
+
+const char *const checkItemNames[] = {"S_10",        "S_15",       "S_20",
+                                      "AutoPerenos", "FullScreen", "ExtMacrosOnLoad"};
+
+// The page panel: a fixed-height sheet whose width follows the scroll box.
+class PagePanel : public QWidget
+{
+public:
+    explicit PagePanel(std::function<void()> onResize) : m_onResize(std::move(onResize)) {}
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_onResize(); }
+
+private:
+    std::function<void()> m_onResize;
+};
+
+class ScrollBox : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        if (widget())
+            widget()->resize(viewport()->width(), widget()->height());
+    }
+};
+
+// Qt's text without its paragraph and line separators, as code-page text with CR LF.
+QByteArray joinedText(const QString &raw)
+{
+    QString text = raw;
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return cp::fromUnicode(text);
+}
+
+} // namespace
+
+TForm1::TForm1(ReviewState &state, QWidget *parent) : QMainWindow(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral(" ZENIR program"));
+    QFont formFont(QStringLiteral("MS Sans Serif"));
+    formFont.setPixelSize(11);
+    setFont(formFont);
+    buildPage();
+    buildMenus();
+    resize(640, 492);
+    WMGetMinMaxInfo();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildPage()
+{
+    m_scrollBox = new ScrollBox(this);
+    m_scrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    m_scrollBox->setWidgetResizable(false);
+    m_scrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setCentralWidget(m_scrollBox);
+
+    m_panel = new PagePanel([this] { layoutPage(); });
+    m_panel->setObjectName(QStringLiteral("Panel"));
+    m_panel->setAutoFillBackground(true);
+    setPanelColor(QColor(235, 253, 234));
+    m_panel->resize(designPanelWidth, designPanelHeight);
+
+    const QString hint = QStringLiteral("Дважды щелкните мышью для редактирования");
+    for (int i = 0; i < pageLabelCount; ++i) {
+        const LabelDesign &d = labelDesigns[i];
+        auto *label = new QLabel(m_panel);
+        label->setObjectName(QLatin1String(pageLabelName(PageLabel(i))));
+        label->setText(label->objectName());
+        label->setAlignment(d.alignment);
+        label->setWordWrap(d.wordWrap);
+        label->setToolTip(hint);
+        label->setTextFormat(Qt::PlainText);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(d.pixelSize);
+        font.setBold(d.bold);
+        label->setFont(font);
+        label->setGeometry(d.geometry);
+        label->installEventFilter(this);
+        m_labels[i] = label;
+    }
+
+    for (int row = 1; row <= sectionCount; ++row) {
+        const MemoDesign &d = memoDesigns[row - 1];
+        auto *memo = new Memo(m_panel);
+        memo->setObjectName(QLatin1String(sectionRow(row).memo));
+        memo->setToolTip(QString::fromUtf16(d.hint));
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(16);
+        memo->setFont(font);
+        memo->setGeometry(memoLeft, d.top, memoWidth, d.height);
+        memo->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(memo, &QWidget::customContextMenuRequested, this,
+                [this, memo](const QPoint &pos) { openPopup(memo, pos); });
+        memo->installEventFilter(this);
+        m_memos[row - 1] = memo;
+    }
+    for (int row = 1; row < sectionCount; ++row)
+        setTabOrder(m_memos[row - 1], m_memos[row]);
+    m_scrollBox->setWidget(m_panel);
+    m_scrollBox->setFocusPolicy(Qt::NoFocus);
+    m_memos[0]->setFocus(); // the first in tab order takes the focus when the window opens
+}
+
+void TForm1::layoutPage()
+{
+    const int grow = m_panel->width() - designPanelWidth;
+    for (int i = 0; i < pageLabelCount; ++i) {
+        const LabelDesign &d = labelDesigns[i];
+        QRect g = d.geometry;
+        if (d.anchoredRightOnly)
+            g.moveLeft(g.left() + grow);
+        else
+            g.setWidth(qMax(0, g.width() + grow));
+        m_labels[i]->setGeometry(g);
+    }
+    for (int row = 1; row <= sectionCount; ++row) {
+        const MemoDesign &d = memoDesigns[row - 1];
+        m_memos[row - 1]->setGeometry(memoLeft, d.top, qMax(0, memoWidth + grow), d.height);
+    }
+}
+
+QAction *TForm1::addCommand(QMenu *menu, const char *name, const QString &caption,
+                            void (TForm1::*handler)())
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this, [this, action, handler] {
+        // The handlers set check marks themselves; undo Qt's own toggle first.
+        if (action->isCheckable())
+            action->setChecked(!action->isChecked());
+        guarded([&] { (this->*handler)(); });
+    });
+    menu->addAction(action);
+    return action;
+}
+
+QAction *TForm1::addPopupCommand(const char *name, const QString &caption,
+                                 void (TForm1::*handler)())
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [this, handler] {
+        if (!m_popupShowing) {
+            // Reached through its shortcut: the command means the memo the user works in.
+            m_state.CurrentSection = quint8(m_lastEnteredRow);
+            if (m_lastEnteredRow)
+                memo(m_lastEnteredRow)->setFocus();
+        }
+        guarded([&] { (this->*handler)(); });
+    });
+    m_popup->addAction(action);
+    addAction(action); // the window hears its shortcut while the menu is closed
+    return action;
+}
+
+void TForm1::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("Main_1"));
+
+    QMenu *file = bar->addMenu(QStringLiteral("&Файл"));
+    file->menuAction()->setObjectName(QStringLiteral("N1"));
+    addCommand(file, "Open", QStringLiteral("&Восстановить состояние"), &TForm1::Open_Config)
+        ->setShortcut(Qt::Key_F3);
+    addCommand(file, "Save", QStringLiteral("&Сохранить состояние"), &TForm1::Save_Config)
+        ->setShortcut(Qt::Key_F2);
+    file->addSeparator();
+    addCommand(file, "Run_MSWord", QStringLiteral("MS &Word"), &TForm1::Run_MS_Word)
+        ->setShortcut(Qt::Key_F5);
+    file->addSeparator();
+    addCommand(file, "Exit_Program", QStringLiteral("E&xit"), &TForm1::End_Program)
+        ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+
+    QMenu *sets = bar->addMenu(QStringLiteral("&Настройки"));
+    sets->menuAction()->setObjectName(QStringLiteral("Sets1"));
+    QMenu *word = sets->addMenu(QStringLiteral("&Настройки MS Word"));
+    word->menuAction()->setObjectName(QStringLiteral("MS_Word_Sets"));
+    addCommand(word, "S_10", QStringLiteral("Межстрочный интервал = 1"), &TForm1::Str_Space_10);
+    addCommand(word, "S_15", QStringLiteral("Межстрочный интервал = 1,5"), &TForm1::Str_Space_15);
+    addCommand(word, "S_20", QStringLiteral("Межстрочный интервал = 2"), &TForm1::Str_Space_20);
+    word->addSeparator();
+    addCommand(word, "AutoPerenos", QStringLiteral("Автоперенос слов в MS Word"), &TForm1::AutoPeren);
+    addCommand(word, "FullScreen", QStringLiteral("MS Word во весь экран"), &TForm1::MSW_FullScreen);
+    sets->addSeparator();
+    addCommand(sets, "ExtMacrosOnLoad", QStringLiteral("Обработка макросов при &загрузке"),
+               &TForm1::AutoExtMacrosOnLoad);
+    addCommand(sets, "ExtAllMacros", QStringLiteral("&Обработать макросы"), &TForm1::ExtendAllMacros)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
+    sets->addSeparator();
+    addCommand(sets, "FontSelect", QStringLiteral("&Выбор шрифтов"), &TForm1::SelectFont);
+    for (const char *name : checkItemNames)
+        action(name)->setCheckable(true);
+
+    QMenu *about = bar->addMenu(QStringLiteral("&Информация"));
+    about->menuAction()->setObjectName(QStringLiteral("About_1"));
+    addCommand(about, "Help_1", QStringLiteral("Общая &информация"), &TForm1::HelpMe)
+        ->setShortcut(Qt::Key_F1);
+    addCommand(about, "Help_2", QStringLiteral("&О системе ZENIR"), &TForm1::ShowAboutWindow);
+    about->addSeparator();
+    addCommand(about, "N7", QStringLiteral("&Системная информация"), &TForm1::AboutSystem);
+
+    // Menu shortcuts work wherever the focus is in the window.
+    for (QAction *a : findChildren<QAction *>())
+        a->setShortcutContext(Qt::WindowShortcut);
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("Popup_1"));
+    addPopupCommand("Popup_Load", QStringLiteral("&Загрузить раздел"), &TForm1::LoadToMemo);
+    addPopupCommand("Popup_Save", QStringLiteral("&Сохранить раздел"), &TForm1::SaveFromMemo);
+    m_popup->addSeparator();
+    addPopupCommand("Popup_Cut", QStringLiteral("&Взять в карман"), &TForm1::CutToClipboard);
+    addPopupCommand("Popup_Copy", QStringLiteral("&Копировать в карман"), &TForm1::CopyToClipboard);
+    addPopupCommand("Popup_Paste", QStringLiteral("Вставить &из кармана"),
+                    &TForm1::PasteFromClipboard);
+    m_popup->addSeparator();
+    addPopupCommand("Popup_Undo", QStringLiteral("Отка&т последнего изменения"),
+                    &TForm1::UndoCurrentMemo);
+    m_popup->addSeparator();
+    addPopupCommand("Popup_ExtMacros", QStringLiteral("&Обработать макросы в разделе"),
+                    &TForm1::ExtendMacrosForCurrentMemo);
+}
+
+QAction *TForm1::action(const char *name) const
+{
+    return findChild<QAction *>(QLatin1String(name));
+}
+
+void TForm1::FormCreate()
+{
+    guarded([this] {
+        m_state.StartDir = cp::fromUnicode(QDir::toNativeSeparators(QDir::currentPath()));
+        for (int row = 1; row <= sectionCount; ++row)
+            m_state.parField(row) = defaultPath(m_state, row);
+        ReadConfig();
+        composeTitleLine(m_state);
+        UseConfig();
+        const QKeySequence keys[] = {
+            QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::CTRL | Qt::Key_S),
+            QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_C),
+            QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_U),
+            QKeySequence(Qt::CTRL | Qt::Key_M)};
+        const char *names[] = {"Popup_Load", "Popup_Save",   "Popup_Cut",      "Popup_Copy",
+                               "Popup_Paste", "Popup_Undo", "Popup_ExtMacros"};
+        for (int i = 0; i < 7; ++i)
+            action(names[i])->setShortcut(keys[i]);
+    });
+}
+
+void TForm1::FormPaint()
+{
+    if (const QScreen *s = screen())
+        move(centredPosition(s->geometry().size(), frameGeometry().size()));
+}
+
+void TForm1::WMGetMinMaxInfo()
+{
+    const int screenHeight = screen() ? screen()->geometry().height() : designPanelHeight + 5;
+    const TrackingLimits limits = trackingLimits(m_panel->height(), screenHeight);
+    setMinimumSize(limits.minimum);
+    setMaximumSize(limits.maximum);
+}
+
+void TForm1::OnEnterMemo(QObject *sender)
+{
+    const int row = sender ? memoRow(sender->objectName().toLatin1()) : 0;
+    m_state.CurrentSection = quint8(row);
+    if (row)
+        m_lastEnteredRow = row;
+}
+
+void TForm1::OnMemoPopup(QObject *component)
+{
+    const int row = component ? memoRow(component->objectName().toLatin1()) : 0;
+    if (row)
+        memo(row)->setFocus();
+    m_state.CurrentSection = quint8(row);
+}
+
+void TForm1::openPopup(Memo *memo, const QPoint &pos)
+{
+    m_popupComponent = memo;
+    OnMemoPopup(memo);
+    m_popupShowing = true;
+    m_popup->exec(memo->viewport()->mapToGlobal(pos));
+    m_popupShowing = false;
+}
+
+void TForm1::End_Program() { close(); }
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (memoRow(watched->objectName().toLatin1()))
+            OnEnterMemo(watched);
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (qobject_cast<QLabel *>(watched)) {
+            guarded([&] { Edit_Head_Foot(watched); });
+            return true;
+        }
+        break;
+    case QEvent::ShortcutOverride: {
+        // The section commands' shortcuts go to the commands, not to the memo's own keys.
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (QAction *a : m_popup->actions())
+            if (!a->shortcut().isEmpty() && a->shortcut() == pressed) {
+                event->ignore();
+                return true;
+            }
+        break;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::paintEvent(QPaintEvent *event)
+{
+    FormPaint();
+    QMainWindow::paintEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    bool close = true;
+    FormClose(close);
+    if (close)
+        event->accept();
+    else
+        event->ignore();
+}
+
+// Page
+
+QByteArray TForm1::memoText(int row) const { return joinedText(memo(row)->document()->toRawText()); }
+
+void TForm1::setMemoText(int row, const QByteArray &text)
+{
+    QByteArray normal = text;
+    normal.replace("\r\n", "\n");
+    normal.replace('\r', '\n');
+    memo(row)->setPlainText(cp::toUnicode(normal));
+}
+
+QList<QByteArray> TForm1::memoLines(int row) const
+{
+    QPlainTextEdit *edit = memo(row);
+    QTextDocument *doc = edit->document();
+    auto *layout = doc->documentLayout();
+    QList<QByteArray> lines;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (!block.next().isValid() && block.length() <= 1)
+            break; // an empty last line is not counted
+        layout->blockBoundingRect(block); // lays the block out if it was not yet
+        const QString text = block.text();
+        const QTextLayout *tl = block.layout();
+        if (!tl || tl->lineCount() == 0) {
+            lines.append(cp::fromUnicode(text));
+            continue;
+        }
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            QString part = text.mid(line.textStart(), line.textLength());
+            part.remove(QChar::LineSeparator);
+            lines.append(cp::fromUnicode(part));
+        }
+    }
+    return lines;
+}
+
+void TForm1::memoCut(int row) { memo(row)->cut(); }
+void TForm1::memoCopy(int row) { memo(row)->copy(); }
+void TForm1::memoPaste(int row) { memo(row)->paste(); }
+bool TForm1::memoCanUndo(int row) const { return memo(row)->document()->isUndoAvailable(); }
+void TForm1::memoUndo(int row) { memo(row)->undo(); }
+
+QByteArray TForm1::labelText(PageLabel which) const
+{
+    return cp::fromUnicode(label(which)->text());
+}
+
+void TForm1::setLabelText(PageLabel which, const QByteArray &text)
+{
+    label(which)->setText(cp::toUnicode(text));
+}
+
+QWidget *TForm1::textControl(TextControl control) const
+{
+    const int i = int(control);
+    if (i < 6)
+        return m_labels[i];
+    if (i < 11)
+        return m_memos[i - 6];
+    return m_labels[i - 5];
+}
+
+void TForm1::setControlFont(TextControl control, const QByteArray &family, int pointSize,
+                            quint8 style)
+{
+    QWidget *w = textControl(control);
+    QFont font = w->font();
+    if (!family.isEmpty())
+        font.setFamily(cp::toUnicode(family));
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    else if (pointSize < 0)
+        font.setPixelSize(-pointSize); // a negative size counts in pixels
+    font.setBold(style & 1);
+    font.setItalic(style & 2);
+    font.setUnderline(style & 4);
+    font.setStrikeOut(style & 8);
+    w->setFont(font);
+}
+
+quint8 TForm1::controlFontStyle(TextControl control) const
+{
+    const QFont f = textControl(control)->font();
+    return quint8((f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0) |
+                  (f.strikeOut() ? 8 : 0));
+}
+
+QAction *TForm1::checkAction(CheckItem item) const { return action(checkItemNames[int(item)]); }
+
+bool TForm1::isChecked(CheckItem item) const { return checkAction(item)->isChecked(); }
+
+void TForm1::setChecked(CheckItem item, bool checked) { checkAction(item)->setChecked(checked); }
+
+void TForm1::setPanelColor(const QColor &color)
+{
+    QPalette p = m_panel->palette();
+    p.setColor(QPalette::Window, color);
+    m_panel->setPalette(p);
+    m_panel->update();
+}
+
+} // namespace zenir

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "review/page.h"
+#include "review/reviewstate.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollArea;
+
+namespace zenir {
+
+class Memo;
+
+// The main window: the review page, both menus, and the handlers of their commands.
+// Each handler is a few lines that call into its subsystem.
+class TForm1 : public QMainWindow, public Page
+{
+    Q_OBJECT
+public:
+    explicit TForm1(ReviewState &state, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    ReviewState &state() { return m_state; }
+
+    // Events of the window and its controls.
+    void FormCreate();
+    void FormPaint();
+    void FormClose(bool &close);
+    void OnEnterMemo(QObject *sender);
+    void OnMemoPopup(QObject *component);
+    void WMGetMinMaxInfo();
+
+    // Main menu.
+    void Open_Config();
+    void Save_Config();
+    void Run_MS_Word();
+    void End_Program();
+    void Str_Space_10();
+    void Str_Space_15();
+    void Str_Space_20();
+    void AutoPeren();
+    void MSW_FullScreen();
+    void AutoExtMacrosOnLoad();
+    void ExtendAllMacros();
+    void SelectFont();
+    void HelpMe();
+    void ShowAboutWindow();
+    void AboutSystem();
+
+    // Section pop-up menu.
+    void LoadToMemo();
+    void SaveFromMemo();
+    void CutToClipboard();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    void UndoCurrentMemo();
+    void ExtendMacrosForCurrentMemo();
+
+    // Double click on a header or footer line.
+    void Edit_Head_Foot(QObject *sender);
+
+    // Settings shown in the window.
+    void ReadConfig();
+    void WriteConfig();
+    void UseConfig();
+    void SetFonts();
+
+    // Controls, by their names on the page.
+    Memo *memo(int row) const { return m_memos.at(row - 1); }
+    QLabel *label(PageLabel which) const { return m_labels.at(int(which)); }
+    QAction *action(const char *name) const;
+    QMenu *popupMenu() const { return m_popup; }
+    QWidget *pagePanel() const { return m_panel; }
+
+    // Page
+    QByteArray memoText(int row) const override;
+    void setMemoText(int row, const QByteArray &text) override;
+    QList<QByteArray> memoLines(int row) const override;
+    void memoCut(int row) override;
+    void memoCopy(int row) override;
+    void memoPaste(int row) override;
+    bool memoCanUndo(int row) const override;
+    void memoUndo(int row) override;
+    QByteArray labelText(PageLabel which) const override;
+    void setLabelText(PageLabel which, const QByteArray &text) override;
+    void setControlFont(TextControl control, const QByteArray &family, int pointSize,
+                        quint8 style) override;
+    quint8 controlFontStyle(TextControl control) const override;
+    bool isChecked(CheckItem item) const override;
+    void setChecked(CheckItem item, bool checked) override;
+    void setPanelColor(const QColor &color) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildPage();
+    void buildMenus();
+    void layoutPage();
+    QAction *addCommand(QMenu *menu, const char *name, const QString &caption,
+                        void (TForm1::*handler)());
+    QAction *addPopupCommand(const char *name, const QString &caption, void (TForm1::*handler)());
+    void openPopup(Memo *memo, const QPoint &pos);
+    QWidget *textControl(TextControl control) const;
+    QAction *checkAction(CheckItem item) const;
+
+    ReviewState &m_state;
+    QScrollArea *m_scrollBox = nullptr;
+    QWidget *m_panel = nullptr;
+    std::array<QLabel *, pageLabelCount> m_labels{};
+    std::array<Memo *, 5> m_memos{};
+    QMenu *m_popup = nullptr;
+    QPointer<QObject> m_popupComponent; // what the pop-up menu was last opened on
+    bool m_popupShowing = false;
+    int m_lastEnteredRow = 0;
+};
+
+} // namespace zenir

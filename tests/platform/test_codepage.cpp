@@ -1,0 +1,44 @@
+#include "platform/codepage.h"
+#include "platform/fixedtext.h"
+
+#include <gtest/gtest.h>
+
+using namespace zenir;
+
+TEST(CodePage, EveryByteRoundTrips)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    EXPECT_EQ(cp::fromUnicode(cp::toUnicode(all)), all);
+}
+
+TEST(CodePage, CyrillicIsWindows1251)
+{
+    EXPECT_EQ(cp::fromUnicode(u"Ая ёЁ№"), QByteArray("\xC0\xFF\x20\xB8\xA8\xB9"));
+    EXPECT_EQ(cp::toUnicode("\xCE\xF2\xE7\xFB\xE2"), QStringLiteral("Отзыв"));
+}
+
+TEST(CodePage, CharactersItCannotHoldGetTheirNearestForm)
+{
+    EXPECT_EQ(cp::fromUnicode(u"café"), QByteArray("cafe"));
+    EXPECT_EQ(cp::fromUnicode(u"x\u2212y"), QByteArray("x-y"));
+    EXPECT_EQ(cp::fromUnicode(u"日本"), QByteArray("??"));
+    EXPECT_EQ(cp::fromUnicode(QString::fromUtf8("\xF0\x9F\x98\x80")), QByteArray("?"));
+    EXPECT_FALSE(cp::canHold(QChar(0x65E5)));
+    EXPECT_TRUE(cp::canHold(QChar(0x0436)));
+}
+
+TEST(FixedText, KeepsItsFirstBytesUpToCapacity)
+{
+    Text255 t(QByteArray(300, 'a'));
+    EXPECT_EQ(t.size(), 255);
+    Text128 name(QByteArray(200, 'b'));
+    EXPECT_EQ(name.size(), 128);
+
+    Text255 composed(QByteArray(250, 'c'));
+    composed += "123456789";
+    EXPECT_EQ(composed.bytes(), QByteArray(250, 'c') + "12345");
+    composed += "more";
+    EXPECT_EQ(composed.size(), 255);
+}

@@ -1,0 +1,102 @@
+#include "platform/codepage.h"
+#include "review/reviewstate.h"
+#include "review/sectiontable.h"
+#include "support/printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace zenir;
+
+TEST(ReviewState, InitialValues)
+{
+    const ReviewState s;
+    EXPECT_EQ(s.Head_2, cpText(u"на дипломный проект студента"));
+    EXPECT_EQ(s.Head_3, cpText(u"Иванова Ивана Ивановича"));
+    EXPECT_EQ(s.Head_3_im, cpText(u"Иванов Иван Иванович"));
+    EXPECT_EQ(s.Head_4, cpText(u"по теме"));
+    EXPECT_EQ(s.Foot_11, cpText(u"Руководитель дипломной работы"));
+    EXPECT_FALSE(s.Head_1.isEmpty());
+    EXPECT_EQ(cp::toUnicode(s.Head_1), cp::toUnicode(s.Head_1).toUpper());
+    EXPECT_FALSE(s.Foot_12.isEmpty());
+    EXPECT_FALSE(s.Foot_2.isEmpty());
+    EXPECT_TRUE(s.TitleLine.isEmpty());
+    EXPECT_FALSE(s.Str_Per);
+    EXPECT_EQ(s.Str_Sp, 1);
+    EXPECT_FALSE(s.MSW_FS);
+    EXPECT_TRUE(s.BanFileExit.isEmpty());
+    EXPECT_TRUE(s.AttCloseMSWOnExit);
+    EXPECT_TRUE(s.ForceTerminateMSW);
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_TRUE(s.parField(row).isEmpty());
+    EXPECT_FALSE(s.FlagExtMacrosOnLoad);
+    EXPECT_EQ(s.FontName, QByteArrayView("Arial"));
+    EXPECT_EQ(s.FontSize, 12);
+    EXPECT_FALSE(s.FontBold || s.FontItalic || s.FontUnderline || s.FontStrikeout);
+    EXPECT_EQ(s.FontStyle, 0);
+    EXPECT_TRUE(s.StartDir.isEmpty());
+    EXPECT_EQ(s.CurrentSection, 0);
+    EXPECT_FALSE(s.WordBasicSession);
+}
+
+TEST(ReviewState, TextFieldsKeepTheirCapacity)
+{
+    ReviewState s;
+    s.Head_1 = QByteArray(300, 'x');
+    s.FontName = QByteArray(200, 'F');
+    EXPECT_EQ(s.Head_1.bytes(), QByteArray(255, 'x'));
+    EXPECT_EQ(s.FontName.bytes(), QByteArray(128, 'F'));
+}
+
+TEST(TitleRule, ComposesAndCuts)
+{
+    ReviewState s;
+    s.Head_51 = "";
+    s.Head_52 = "";
+    composeTitleLine(s);
+    EXPECT_EQ(s.TitleLine, QByteArrayView(" ' ' "));
+
+    s.Head_51 = "First";
+    s.Head_52 = "second";
+    composeTitleLine(s);
+    EXPECT_EQ(s.TitleLine, QByteArrayView(" 'First second' "));
+
+    // 2 + 200 + 1 + 52 = 255: no closing apostrophe and blank.
+    s.Head_51 = QByteArray(200, 'a');
+    s.Head_52 = QByteArray(200, 'b');
+    composeTitleLine(s);
+    EXPECT_EQ(s.TitleLine.bytes(), " '" + QByteArray(200, 'a') + " " + QByteArray(52, 'b'));
+}
+
+TEST(SectionTable, RowsPathsAndFilters)
+{
+    ReviewState s;
+    s.StartDir = "/home/sv/zenir";
+    const char *expected[] = {"/home/sv/zenir/About/Default.abt", "/home/sv/zenir/How/Default.how",
+                              "/home/sv/zenir/Person/Default.prs",
+                              "/home/sv/zenir/Useful/Default.use",
+                              "/home/sv/zenir/Infer/Default.inf"};
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_EQ(defaultPath(s, row), QByteArrayView(expected[row - 1]));
+    EXPECT_EQ(sectionFolder(s, 2), QByteArrayView("/home/sv/zenir/How/"));
+
+    s.StartDir = "/"; // a separator is inserted whatever StartDir ends with
+    EXPECT_EQ(defaultPath(s, 1), QByteArrayView("//About/Default.abt"));
+
+    s.StartDir = QByteArray(250, 'd');
+    EXPECT_EQ(defaultPath(s, 1).size(), 255);
+
+    EXPECT_EQ(sectionFilter(1), QStringLiteral("ABT - files|*.abt|All files|*.*"));
+    EXPECT_EQ(sectionFilter(5), QStringLiteral("INF - files|*.inf|All files|*.*"));
+    EXPECT_EQ(defaultFileName(4), QStringLiteral("Default.use"));
+    EXPECT_EQ(sectionRow(3).title, QStringLiteral("Личный вклад разработчика"));
+}
+
+TEST(SectionTable, MemoRowIsExactAndCaseSensitive)
+{
+    EXPECT_EQ(memoRow("Memo_About"), 1);
+    EXPECT_EQ(memoRow("Memo_Infer"), 5);
+    EXPECT_EQ(memoRow("memo_about"), 0);
+    EXPECT_EQ(memoRow("Memo_About "), 0);
+    EXPECT_EQ(memoRow(""), 0);
+    EXPECT_EQ(memoRow("Head_1"), 0);
+}

@@ -1,0 +1,180 @@
+#include "platform/codepage.h"
+#include "review/geometry.h"
+#include "review/memo.h"
+#include "review/tform1.h"
+#include "support/printers.h"
+#include "support/scripteddialogs.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace zenir;
+
+namespace {
+
+// A main window started in an empty start directory of its own.
+struct FormFixture : ::testing::Test
+{
+    QTemporaryDir dir;
+    QString oldCwd = QDir::currentPath();
+    ScriptedDialogs dialogs;
+    ReviewState state;
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override
+    {
+        QDir::setCurrent(dir.path());
+        form = std::make_unique<TForm1>(state);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        QDir::setCurrent(oldCwd);
+    }
+
+    // Opens the section menu on a memo the way a right click does, and closes it again.
+    void rightClick(Memo *memo)
+    {
+        QWidget *w = memo->viewport();
+        QTimer::singleShot(0, [this] { form->popupMenu()->close(); });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(w, &event);
+    }
+};
+
+} // namespace
+
+TEST(Geometry, CentringDropsTheFraction)
+{
+    EXPECT_EQ(centredPosition(QSize(1024, 768), QSize(640, 492)), QPoint(192, 138));
+    EXPECT_EQ(centredPosition(QSize(1025, 769), QSize(640, 492)), QPoint(192, 138));
+    EXPECT_EQ(centredPosition(QSize(600, 400), QSize(640, 492)), QPoint(-20, -46));
+}
+
+TEST(Geometry, TrackingLimits)
+{
+    const TrackingLimits small = trackingLimits(756, 600);
+    EXPECT_EQ(small.minimum, QSize(400, 400));
+    EXPECT_EQ(small.maximum, QSize(800, 595));
+    EXPECT_EQ(trackingLimits(756, 768).maximum, QSize(800, 756));
+    EXPECT_EQ(trackingLimits(756, 756).maximum, QSize(800, 751));
+}
+
+TEST_F(FormFixture, StartsWithTheDesignedWindowAndPage)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral(" ZENIR program"));
+    EXPECT_EQ(form->size(), QSize(640, 492));
+    EXPECT_EQ(form->minimumSize(), QSize(400, 400));
+    EXPECT_EQ(form->maximumSize().width(), 800);
+    EXPECT_EQ(form->pagePanel()->height(), 756);
+    EXPECT_EQ(form->pagePanel()->palette().color(QPalette::Window), QColor(235, 253, 234));
+    EXPECT_EQ(form->memo(1)->objectName(), QStringLiteral("Memo_About"));
+    EXPECT_EQ(form->memo(3)->y(), 349);
+    EXPECT_EQ(form->memo(5)->height(), 119);
+    EXPECT_EQ(form->label(PageLabel::Foot_2)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(form->label(PageLabel::Head_1)->toolTip(),
+              QStringLiteral("Дважды щелкните мышью для редактирования"));
+    EXPECT_EQ(form->memo(2)->toolTip(),
+              QStringLiteral("Раздел 'Каким образом получены результаты...' (правая кнопка мыши - обработка)"));
+    EXPECT_EQ(form->action("ExtMacrosOnLoad")->text(),
+              QStringLiteral("Обработка макросов при &загрузке"));
+    EXPECT_EQ(form->action("Popup_Undo")->text(), QStringLiteral("Отка&т последнего изменения"));
+    EXPECT_EQ(form->action("Popup_Paste")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(form->action("Exit_Program")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+    EXPECT_EQ(state.StartDir, cp::fromUnicode(QDir::toNativeSeparators(dir.path())));
+    EXPECT_EQ(state.Par_Useful, cp::fromUnicode(dir.path() + QStringLiteral("/Useful/Default.use")));
+}
+
+TEST_F(FormFixture, AnchoredControlsFollowTheWidth)
+{
+    const int memoWidth = form->memo(1)->width();
+    const int foot2Left = form->label(PageLabel::Foot_2)->x();
+    form->resize(760, 492);
+    QApplication::processEvents();
+    const int grow = form->memo(1)->width() - memoWidth;
+    EXPECT_GT(grow, 0);
+    EXPECT_EQ(form->label(PageLabel::Head_1)->width() - 593, form->memo(1)->width() - 609);
+    EXPECT_EQ(form->label(PageLabel::Foot_2)->x() - foot2Left, grow);
+    EXPECT_EQ(form->label(PageLabel::Foot_2)->width(), 201);
+}
+
+TEST_F(FormFixture, CurrentSectionFollowsTheMemoInUse)
+{
+    EXPECT_EQ(state.CurrentSection, 1) << "the first memo takes the focus at start";
+
+    form->memo(4)->setFocus();
+    EXPECT_EQ(state.CurrentSection, 4);
+
+    rightClick(form->memo(5));
+    EXPECT_EQ(state.CurrentSection, 5);
+    EXPECT_EQ(form->focusWidget(), form->memo(5));
+
+    form->OnMemoPopup(form->label(PageLabel::Head_1));
+    EXPECT_EQ(state.CurrentSection, 0);
+    EXPECT_EQ(form->focusWidget(), form->memo(5)) << "no focus moves for a component that is no memo";
+    form->OnEnterMemo(form->label(PageLabel::Head_2));
+    EXPECT_EQ(state.CurrentSection, 0);
+    form->OnMemoPopup(nullptr);
+    EXPECT_EQ(state.CurrentSection, 0);
+}
+
+TEST_F(FormFixture, MainMenuShortcutsReachTheirItems)
+{
+    for (const auto &[name, key] :
+         {std::pair{"Save", QKeySequence(Qt::Key_F2)},
+          std::pair{"ExtAllMacros", QKeySequence(Qt::CTRL | Qt::Key_F5)},
+          std::pair{"Exit_Program", QKeySequence(Qt::ALT | Qt::Key_X)}}) { // last: it closes
+        QSignalSpy spy(form->action(name), &QAction::triggered);
+        QTest::keySequence(form->memo(2), key);
+        EXPECT_EQ(spy.count(), 1) << name;
+    }
+}
+
+TEST_F(FormFixture, PopupShortcutActsOnTheMemoLastEntered)
+{
+    form->memo(4)->setFocus();
+    state.CurrentSection = 0; // as after expanding all sections
+    QSignalSpy spy(form->action("Popup_Save"), &QAction::triggered);
+    QTest::keySequence(form->memo(4), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(state.CurrentSection, 4);
+    EXPECT_TRUE(form->memo(4)->hasFocus());
+
+    // The memo's own copy key goes to the command rather than to the memo.
+    QSignalSpy copy(form->action("Popup_Copy"), &QAction::triggered);
+    QTest::keySequence(form->memo(4), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(copy.count(), 1);
+}
+
+TEST_F(FormFixture, MemoTextAndDisplayLines)
+{
+    form->setMemoText(2, "one\ntwo\rthree\r\n");
+    EXPECT_EQ(form->memoText(2), QByteArray("one\r\ntwo\r\nthree\r\n"));
+    EXPECT_EQ(form->memoLines(2), (QList<QByteArray>{"one", "two", "three"}));
+    EXPECT_FALSE(form->memoCanUndo(2));
+
+    form->setMemoText(3, "");
+    EXPECT_TRUE(form->memoLines(3).isEmpty());
+
+    // A long paragraph is listed as the lines the memo shows, which join to the paragraph.
+    QByteArray paragraph;
+    for (int i = 0; i < 60; ++i)
+        paragraph += "word" + QByteArray::number(i) + " ";
+    form->setMemoText(1, paragraph);
+    const QList<QByteArray> lines = form->memoLines(1);
+    EXPECT_GT(lines.size(), 2);
+    EXPECT_EQ(lines.join(), paragraph);
+}
