@@ -26,7 +26,7 @@ TEST(SectionFile, LineBreaksBecomeCrLfAndNothingElseChanges)
         f.write(QByteArray("a\nb\rc\r\nd\n\r \t\xE0\x00z", 15));
     }
     const QByteArray text = readSectionFile(path);
-    EXPECT_EQ(text, QByteArray("a\r\nb\r\nc\r\nd\r\n\r\n \t\xE0\x00z", 18));
+    EXPECT_EQ(text, QByteArray("a\r\nb\r\nc\r\nd\r\n\r\n \t\xE0\x00z", 19));
 
     writeSectionFile(path, text);
     EXPECT_EQ(fileBytes(path), text);
