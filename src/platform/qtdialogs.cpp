@@ -42,6 +42,24 @@ QStringList nameFilters(const QString &filter)
     return out;
 }
 
+QString messageDisplayText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            out.append(c);
+            continue;
+        }
+        out.append(QLatin1Char('\n'));
+        const QChar pair = c == QLatin1Char('\r') ? QLatin1Char('\n') : QLatin1Char('\r');
+        if (i + 1 < text.size() && text[i + 1] == pair)
+            ++i;
+    }
+    return out;
+}
+
 MessageAnswer QtDialogs::message(MessageKind kind, const QString &text, const QString &caption)
 {
     QMessageBox box(parentWindow());
@@ -64,7 +82,7 @@ MessageAnswer QtDialogs::message(MessageKind kind, const QString &text, const QS
         box.setEscapeButton(QMessageBox::No);
         break;
     }
-    box.setText(text);
+    box.setText(messageDisplayText(text));
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;

@@ -22,6 +22,10 @@ public:
     void beep() override;
 };
 
+// A message as the box shows it: each line break of the program's texts (CR LF,
+// LF CR, a lone CR or LF) is one break; Qt would show LF CR as two.
+QString messageDisplayText(const QString &text);
+
 // "ABT - files|*.abt|All files|*.*" as Qt's name filters.
 QStringList nameFilters(const QString &filter);
 

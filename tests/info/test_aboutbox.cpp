@@ -1,0 +1,277 @@
+#include "info/aboutbox.h"
+#include "info/systeminfo.h"
+#include "infotest.h"
+#include "platform/codepage.h"
+#include "platform/systemfacts.h"
+#include "review/geometry.h"
+#include "review/tform1.h"
+#include "support/scripteddialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace zenir;
+
+namespace {
+
+template <typename T = QWidget> T *control(const QWidget &box, const char *name)
+{
+    T *w = box.findChild<T *>(QLatin1String(name));
+    if (!w)
+        ADD_FAILURE() << "no control " << name;
+    return w;
+}
+
+QColor textColor(const QWidget *w, QPalette::ColorRole role = QPalette::WindowText)
+{
+    return w->palette().color(role);
+}
+
+// Pixels of the image inside rect that are near the colour.
+int pixelsNear(const QImage &image, const QRect &rect, const QColor &color)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - color.red()) < 40 && qAbs(c.green() - color.green()) < 40 &&
+                qAbs(c.blue() - color.blue()) < 40)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST(AboutBox, FormAndControlsAsDesigned)
+{
+    TAboutBox box;
+    EXPECT_EQ(box.windowTitle(), QStringLiteral(" Информация"));
+    EXPECT_EQ(box.size(), QSize(481, 321));
+    EXPECT_EQ(box.minimumSize(), box.maximumSize()) << "fixed dialog frame";
+    EXPECT_FALSE(box.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(box.windowFlags() & Qt::WindowMinMaxButtonsHint);
+    EXPECT_FALSE(box.windowFlags() & Qt::WindowContextHelpButtonHint);
+    EXPECT_EQ(textColor(&box, QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(box.font().pixelSize(), 13);
+    EXPECT_FALSE(box.windowIcon().isNull());
+
+    const QColor maroon(128, 0, 0), navy(0, 0, 128), purple(128, 0, 128);
+    const struct
+    {
+        const char *name;
+        const char *parent;
+        QRect geometry;
+        QString hint;
+    } layout[] = {
+        {"Panel1", "AboutBox", {13, 10, 457, 261}, {}},
+        {"GroupBox1", "Panel1", {12, 8, 429, 79}, QStringLiteral("Назначение системы")},
+        {"Label3", "GroupBox1", {9, 17, 410, 33}, {}},
+        {"Label31", "GroupBox1", {9, 55, 410, 16}, {}},
+        {"GroupBox2",
+         "Panel1",
+         {11, 88, 429, 102},
+         QStringLiteral("Расширенная информация о разработчике")},
+        {"Label2",
+         "GroupBox2",
+         {21, 13, 383, 66},
+         QStringLiteral("Разработчик программного обеспечения")},
+        {"Label1",
+         "GroupBox2",
+         {9, 80, 410, 20},
+         QStringLiteral("Щелкни по мне для посещения сайта - будем рады !")},
+        {"GroupBox3", "Panel1", {11, 191, 429, 50}, {}},
+        {"WinVer", "GroupBox3", {4, 12, 421, 16}, {}},
+        {"FreeMem", "GroupBox3", {4, 29, 421, 16}, {}},
+        {"OKButton", "AboutBox", {138, 281, 205, 31}, QStringLiteral("Возврат к предыдущему окну")},
+    };
+    for (const auto &c : layout) {
+        QWidget *w = control(box, c.name);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->parentWidget()->objectName(), QLatin1String(c.parent)) << c.name;
+        EXPECT_EQ(w->geometry(), c.geometry) << c.name;
+        EXPECT_EQ(w->toolTip(), c.hint) << c.name;
+    }
+    EXPECT_EQ(textColor(control(box, "Panel1"), QPalette::Window), QColor(192, 192, 192));
+    for (const char *name : {"GroupBox1", "GroupBox2", "GroupBox3"})
+        EXPECT_TRUE(control<QGroupBox>(box, name)->title().isEmpty()) << name;
+
+    const struct
+    {
+        const char *name;
+        QColor color;
+        int pixelSize;
+        bool bold;
+        bool wordWrap;
+    } labels[] = {
+        {"Label3", Qt::black, 13, false, true}, {"Label31", maroon, 13, true, false},
+        {"Label2", navy, 11, true, true},       {"Label1", purple, 13, true, false},
+        {"WinVer", maroon, 13, true, false},    {"FreeMem", maroon, 13, true, false},
+    };
+    for (const auto &c : labels) {
+        auto *label = control<QLabel>(box, c.name);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(textColor(label), c.color) << c.name;
+        EXPECT_EQ(label->font().pixelSize(), c.pixelSize) << c.name;
+        EXPECT_EQ(label->font().bold(), c.bold) << c.name;
+        EXPECT_EQ(label->wordWrap(), c.wordWrap) << c.name;
+        EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter) << c.name;
+        // Fixed size: the text must fit the label's own box.
+        if (c.wordWrap)
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << c.name;
+        else
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << c.name;
+    }
+    EXPECT_EQ(control<QLabel>(box, "Label31")->text(),
+              QStringLiteral("(версия 1.03, январь 2003 г.)"));
+    EXPECT_EQ(control<QLabel>(box, "Label1")->text(),
+              QStringLiteral("WEB:  ") + QLatin1String(developerWebAddress));
+    EXPECT_EQ(control(box, "Label1")->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_FALSE(control<QLabel>(box, "Label3")->text().isEmpty());
+    EXPECT_FALSE(control<QLabel>(box, "Label2")->text().isEmpty());
+
+    auto *ok = control<QPushButton>(box, "OKButton");
+    EXPECT_EQ(ok->text(), QStringLiteral("Спасибо за &информацию"));
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_FALSE(ok->icon().isNull());
+    EXPECT_EQ(ok->font().pixelSize(), 11);
+    EXPECT_TRUE(ok->font().bold());
+    EXPECT_EQ(textColor(ok, QPalette::ButtonText), QColor(Qt::black));
+}
+
+TEST(AboutBox, SystemVersionAndMemoryWrittenAtCreation)
+{
+    TAboutBox box;
+    EXPECT_EQ(control<QLabel>(box, "WinVer")->text(), cp::toUnicode(versionLine(systemVersion())));
+    const QString memory = control<QLabel>(box, "FreeMem")->text();
+    EXPECT_TRUE(memory.startsWith(QStringLiteral("Всего физической памяти ")));
+    EXPECT_TRUE(memory.contains(QStringLiteral(" Кбайт (еще доступно ")));
+    // The total is this machine's, in whole kibibytes.
+    const QString total = memory.section(QLatin1Char(' '), 3, 3);
+    EXPECT_EQ(total.toLatin1(), kibibytesText(memoryStatus().totalPhys));
+}
+
+TEST(AboutBox, OpensCentredWithTheFocusOnTheButton)
+{
+    TAboutBox box;
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    EXPECT_EQ(QApplication::focusWidget(), control(box, "OKButton"));
+    EXPECT_EQ(box.frameGeometry().topLeft(),
+              centredPosition(box.screen()->geometry().size(), box.frameGeometry().size()));
+}
+
+TEST(AboutBox, EnterEndsTheBoxWithOk)
+{
+    TAboutBox box;
+    whenModal([](QWidget *modal) {
+        ASSERT_TRUE(modal);
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    EXPECT_EQ(box.exec(), QDialog::Accepted);
+}
+
+TEST(AboutBox, ClickOnTheAddressOpensIt)
+{
+    ScriptedDialogs dialogs;
+    TAboutBox box;
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QTest::mouseClick(control(box, "Label1"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.shellOpens.size(), 1);
+    EXPECT_EQ(dialogs.shellOpens[0], QUrl(QLatin1String(developerWebAddress)));
+    EXPECT_TRUE(dialogs.shellOpens[0].isValid());
+    EXPECT_FALSE(dialogs.shellOpens[0].isRelative());
+    QTest::mouseClick(control(box, "Label2"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.shellOpens.size(), 1) << "only the address answers a click";
+}
+
+TEST(AboutBox, PaintsItsColoursAndTexts)
+{
+    TAboutBox box;
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QImage image = box.grab().toImage();
+    if (const QString path = qEnvironmentVariable("ZENIR_ABOUT_PNG"); !path.isEmpty())
+        image.save(path); // for a look at the box, or the README's picture
+    ASSERT_EQ(image.size(), QSize(481, 321));
+    EXPECT_EQ(image.pixelColor(3, 3), QColor(0, 255, 0)) << "the box";
+    EXPECT_EQ(image.pixelColor(21, 262), QColor(192, 192, 192)) << "the panel";
+
+    // Where a label lies in the box.
+    const auto area = [&](const char *name) {
+        QWidget *w = control(box, name);
+        return QRect(w->mapTo(&box, QPoint(0, 0)), w->size());
+    };
+    EXPECT_GT(pixelsNear(image, area("WinVer"), QColor(128, 0, 0)), 30);
+    EXPECT_GT(pixelsNear(image, area("FreeMem"), QColor(128, 0, 0)), 30);
+    EXPECT_GT(pixelsNear(image, area("Label1"), QColor(128, 0, 128)), 30);
+    EXPECT_GT(pixelsNear(image, area("Label2"), QColor(0, 0, 128)), 30);
+    EXPECT_GT(pixelsNear(image, area("Label3"), QColor(0, 0, 0)), 30);
+}
+
+namespace {
+
+struct AboutFromTheMenu : ::testing::Test
+{
+    QTemporaryDir startDir;
+    QString oldCwd = QDir::currentPath();
+    ScriptedDialogs dialogs;
+    ReviewState state;
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override
+    {
+        QDir::setCurrent(startDir.path());
+        form = std::make_unique<TForm1>(state);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        QDir::setCurrent(oldCwd);
+    }
+};
+
+} // namespace
+
+TEST_F(AboutFromTheMenu, ModalBoxClosedByItsButtonAndFreed)
+{
+    QPointer<TAboutBox> seen;
+    Qt::WindowModality modality = Qt::NonModal;
+    whenModal([&](QWidget *modal) {
+        seen = qobject_cast<TAboutBox *>(modal);
+        ASSERT_TRUE(seen);
+        modality = seen->windowModality();
+        QTest::mouseClick(control(*seen, "OKButton"), Qt::LeftButton);
+    });
+    form->action("Help_2")->trigger();
+    EXPECT_EQ(modality, Qt::ApplicationModal) << "the main window takes no input meanwhile";
+    EXPECT_TRUE(seen.isNull()) << "the box is freed once closed";
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // Each showing makes a new box.
+    QPointer<TAboutBox> second;
+    whenModal([&](QWidget *modal) {
+        second = qobject_cast<TAboutBox *>(modal);
+        if (second)
+            second->Close1Click();
+    });
+    form->action("Help_2")->trigger();
+    EXPECT_TRUE(second.isNull());
+}
