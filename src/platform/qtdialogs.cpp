@@ -1,5 +1,7 @@
 #include "platform/qtdialogs.h"
 
+#include "platform/codepage.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -7,11 +9,30 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QValidator>
 
 namespace zenir {
 namespace {
 
 QWidget *parentWindow() { return QApplication::activeWindow(); }
+
+// Lets an edit field take only what the code page can hold: any other character
+// becomes its nearest code-page form, or "?", as it is typed or pasted.
+class CodePageValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        const QString held = cp::representable(input);
+        if (held != input) {
+            const QStringView before = QStringView(input).first(qMin<qsizetype>(pos, input.size()));
+            pos = int(cp::representable(before).size());
+            input = held;
+        }
+        return Acceptable;
+    }
+};
 
 std::optional<QString> runFileDialog(const FileDialogRequest &request, bool save)
 {
@@ -102,8 +123,10 @@ std::optional<QString> QtDialogs::input(const QString &caption, const QString &p
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
-    if (auto *edit = dialog.findChild<QLineEdit *>())
+    if (auto *edit = dialog.findChild<QLineEdit *>()) {
         edit->setMaxLength(maxLength);
+        edit->setValidator(new CodePageValidator(edit));
+    }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

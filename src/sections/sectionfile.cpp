@@ -41,11 +41,19 @@ QByteArray readSectionFile(const QString &path)
 
 void writeSectionFile(const QString &path, const QByteArray &text)
 {
+    // Unbuffered: a buffered QSaveFile loses an error of its last flush and commits a
+    // cut file as if all had gone well.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
     const QByteArray bytes = normalizeLineBreaks(text);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            throw Error(file.errorString());
+        done += written;
+    }
+    if (!file.commit())
         throw Error(file.errorString());
 }
 

@@ -1,16 +1,59 @@
-// The section commands of the main window. Built by the sections work.
+// The section commands of the main window: section files, macros, header and footer
+// lines, clipboard and undo.
+#include "platform/codepage.h"
 #include "review/tform1.h"
+#include "sections/macros.h"
+#include "sections/sectioncommands.h"
 
 namespace zenir {
 
-void TForm1::LoadToMemo() {}
-void TForm1::SaveFromMemo() {}
-void TForm1::CutToClipboard() {}
-void TForm1::CopyToClipboard() {}
-void TForm1::PasteFromClipboard() {}
-void TForm1::UndoCurrentMemo() {}
-void TForm1::ExtendMacrosForCurrentMemo() {}
-void TForm1::ExtendAllMacros() {}
-void TForm1::Edit_Head_Foot(QObject *) {}
+void TForm1::LoadToMemo()
+{
+    loadToMemo(m_state, *this, [this] { ExtendAllMacros(); });
+}
+
+void TForm1::SaveFromMemo()
+{
+    saveFromMemo(m_state, *this, [this] { WriteConfig(); });
+}
+
+void TForm1::CutToClipboard()
+{
+    if (const int row = m_state.CurrentSection)
+        memoCut(row);
+}
+
+void TForm1::CopyToClipboard()
+{
+    if (const int row = m_state.CurrentSection)
+        memoCopy(row);
+}
+
+void TForm1::PasteFromClipboard()
+{
+    if (const int row = m_state.CurrentSection)
+        memoPaste(row);
+}
+
+void TForm1::UndoCurrentMemo()
+{
+    if (const int row = m_state.CurrentSection; row && memoCanUndo(row))
+        memoUndo(row);
+}
+
+void TForm1::ExtendMacrosForCurrentMemo()
+{
+    extendMacros(m_state, *this, m_state.CurrentSection);
+}
+
+void TForm1::ExtendAllMacros()
+{
+    extendAllMacros(m_state, *this);
+}
+
+void TForm1::Edit_Head_Foot(QObject *sender)
+{
+    editHeadFoot(m_state, *this, sender ? cp::fromUnicode(sender->objectName()) : QByteArray());
+}
 
 } // namespace zenir

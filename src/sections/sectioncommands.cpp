@@ -1,0 +1,180 @@
+#include "sections/sectioncommands.h"
+
+#include "platform/codepage.h"
+#include "platform/dialogs.h"
+#include "platform/error.h"
+#include "review/page.h"
+#include "review/reviewstate.h"
+#include "review/sectiontable.h"
+#include "sections/sectionfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace zenir {
+namespace {
+
+QByteArray upperAscii(QByteArrayView bytes)
+{
+    QByteArray out = bytes.toByteArray();
+    for (char &c : out)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return out;
+}
+
+FileDialogRequest sectionDialog(const ReviewState &state, int row, const char16_t *verb)
+{
+    FileDialogRequest request;
+    request.title = QString::fromUtf16(verb) + QStringLiteral(" файл '") + sectionRow(row).title +
+                    QLatin1Char('\'');
+    request.fileName = defaultFileName(row);
+    request.filter = sectionFilter(row);
+    request.defaultExt = QLatin1String(sectionRow(row).extension);
+    request.folder = cp::toUnicode(sectionFolder(state, row));
+    return request;
+}
+
+// The chosen path as the path field keeps it: native separators, code-page bytes, cut.
+Text255 rememberedPath(const QString &chosen)
+{
+    return Text255(cp::fromUnicode(QDir::toNativeSeparators(chosen)));
+}
+
+// Creates the folder with its parents and the empty default file in it. An existing
+// file of that name is kept as it is.
+void createDefaultFile(const ReviewState &state, int row)
+{
+    QDir().mkpath(cp::toUnicode(sectionFolder(state, row)));
+    const QString file = cp::toUnicode(defaultPath(state, row));
+    QFile f(file);
+    if (QFileInfo(file).isDir() || !f.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw Error(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(file)));
+}
+
+struct HeadFootRow
+{
+    PageLabel label;
+    Text255 ReviewState::*field;
+    const char16_t *caption;
+};
+
+const HeadFootRow headFootRows[] = {
+    {PageLabel::Head_1, &ReviewState::Head_1, u"1-я строка заголовка"},
+    {PageLabel::Head_2, &ReviewState::Head_2, u"2-я строка заголовка"},
+    {PageLabel::Head_3, &ReviewState::Head_3, u"3-я строка заголовка (родит. падеж)"},
+    {PageLabel::Head_4, &ReviewState::Head_4, u"4-я строка заголовка"},
+    {PageLabel::Head_51, &ReviewState::Head_51, u"5-я строка заголовка"},
+    {PageLabel::Head_52, &ReviewState::Head_52, u"6-я строка заголовка"},
+    {PageLabel::Foot_11, &ReviewState::Foot_11, u"1-я строка низа страницы"},
+    {PageLabel::Foot_12, &ReviewState::Foot_12, u"2-я строка низа страницы"},
+    {PageLabel::Foot_2, &ReviewState::Foot_2, u"3-я строка низа страницы"},
+};
+
+// One input box for a field: "> " and the value as the prompt, the value as the default.
+void editField(Text255 &field, const char16_t *caption)
+{
+    Text255 prompt("> ");
+    prompt += field;
+    const std::optional<QString> answer =
+        dialogs().input(QString::fromUtf16(caption), cp::toUnicode(prompt), cp::toUnicode(field),
+                        int(Text255::capacity));
+    if (answer)
+        field = cp::fromUnicode(*answer);
+}
+
+} // namespace
+
+QByteArray missingSectionFileQuestion(const ReviewState &state, int row)
+{
+    const SectionRow &section = sectionRow(row);
+    const QByteArray ext = upperAscii(section.extension);
+    QByteArray text;
+    text += cpText(u"В каталоге ");
+    text += upperAscii(sectionFolder(state, row));
+    text += cpText(u" не найдено ни одного файла с содержимым раздела ");
+    text += "'";
+    text += cp::fromUnicode(section.title);
+    text += cpText(u"' (файлы с расширением ");
+    text += ext;
+    text += ").";
+    text += "\n\r";
+    text += "\n\r";
+    text += cpText(u"Создать пустой файл с именем ");
+    text += upperAscii("Default");
+    text += ".";
+    text += ext;
+    text += " ?";
+    return text;
+}
+
+bool folderHoldsSectionFile(const ReviewState &state, int row)
+{
+    // The search pattern is composed like every path: in 255 bytes at most.
+    Text255 pattern = sectionFolder(state, row);
+    pattern += "*.";
+    pattern += sectionRow(row).extension;
+    const QString full = cp::toUnicode(pattern);
+    const qsizetype slash = full.lastIndexOf(QDir::separator());
+    const QString nameFilter = full.sliced(slash + 1);
+    if (slash < 0 || nameFilter.isEmpty())
+        return false;
+    const QDir folder(full.first(slash + 1));
+    return !folder
+                .entryList({nameFilter},
+                           QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty();
+}
+
+void loadToMemo(ReviewState &state, Page &page, const std::function<void()> &extendAll)
+{
+    if (const int row = state.CurrentSection) {
+        if (!folderHoldsSectionFile(state, row)) {
+            const MessageAnswer answer = dialogs().message(
+                MessageKind::Confirmation, cp::toUnicode(missingSectionFileQuestion(state, row)));
+            if (answer == MessageAnswer::No)
+                return;
+            if (answer == MessageAnswer::Yes)
+                createDefaultFile(state, row);
+        }
+        if (const std::optional<QString> chosen =
+                dialogs().openFile(sectionDialog(state, row, u" Прочитать"))) {
+            // Read the whole file first: a failed read must not cost the memo its text.
+            const QByteArray text = readSectionFile(*chosen);
+            page.setMemoText(row, text);
+            state.parField(row) = rememberedPath(*chosen);
+        }
+    }
+    if (state.FlagExtMacrosOnLoad)
+        extendAll();
+}
+
+void saveFromMemo(ReviewState &state, Page &page, const std::function<void()> &writeConfig)
+{
+    if (const int row = state.CurrentSection) {
+        if (const std::optional<QString> chosen =
+                dialogs().saveFile(sectionDialog(state, row, u" Сохранить"))) {
+            writeSectionFile(*chosen, page.memoText(row));
+            state.parField(row) = rememberedPath(*chosen);
+        }
+    }
+    writeConfig();
+}
+
+void editHeadFoot(ReviewState &state, Page &page, QByteArrayView labelName)
+{
+    for (const HeadFootRow &row : headFootRows) {
+        if (labelName != QByteArrayView(pageLabelName(row.label)))
+            continue;
+        Text255 &field = state.*row.field;
+        editField(field, row.caption);
+        page.setLabelText(row.label, field.bytes());
+        if (row.label == PageLabel::Head_3)
+            editField(state.Head_3_im, u"ФИО дипломанта в именит. падеже");
+        break;
+    }
+    composeTitleLine(state);
+}
+
+} // namespace zenir

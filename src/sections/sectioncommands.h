@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <functional>
+
+namespace zenir {
+
+class Page;
+struct ReviewState;
+
+// The question asked when a section folder holds no file of the section's kind,
+// as code-page bytes.
+QByteArray missingSectionFileQuestion(const ReviewState &state, int row);
+
+// True when the folder holds an entry (file, folder, hidden or not) whose name ends in
+// "." plus the extension.
+bool folderHoldsSectionFile(const ReviewState &state, int row);
+
+// The load command of the current section: offers to create the default file when the
+// section's folder holds none, lets the user choose a file and puts its text into the
+// memo. extendAll runs at the end unless the user declined the offer. A failed read
+// leaves the memo's text and the path field as they were.
+void loadToMemo(ReviewState &state, Page &page, const std::function<void()> &extendAll);
+
+// The save command of the current section: writes the memo's text to the chosen file
+// and remembers its path. writeConfig runs at the end unless the write failed.
+void saveFromMemo(ReviewState &state, Page &page, const std::function<void()> &writeConfig);
+
+// Edits the header or footer line of the label named labelName (the second box for the
+// nominative name follows the third line), then composes the title line anew.
+void editHeadFoot(ReviewState &state, Page &page, QByteArrayView labelName);
+
+} // namespace zenir
