@@ -311,7 +311,8 @@ void TForm1::FormCreate()
         m_state.StartDir = cp::fromUnicode(QDir::toNativeSeparators(QDir::currentPath()));
         for (int row = 1; row <= sectionCount; ++row)
             m_state.parField(row) = defaultPath(m_state, row);
-        ReadConfig();
+        // A section file that cannot be read is reported; the page is still made up.
+        guarded([this] { ReadConfig(); });
         composeTitleLine(m_state);
         UseConfig();
         const QKeySequence keys[] = {

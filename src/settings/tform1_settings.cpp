@@ -1,20 +1,60 @@
-// The settings commands of the main window. Built by the settings work.
+// The settings commands of the main window.
 #include "review/tform1.h"
+#include "settings/config.h"
 
 namespace zenir {
 
-void TForm1::ReadConfig() {}
-void TForm1::WriteConfig() {}
-void TForm1::UseConfig() {}
-void TForm1::SetFonts() {}
-void TForm1::SelectFont() {}
-void TForm1::Str_Space_10() {}
-void TForm1::Str_Space_15() {}
-void TForm1::Str_Space_20() {}
-void TForm1::AutoPeren() {}
-void TForm1::MSW_FullScreen() {}
-void TForm1::AutoExtMacrosOnLoad() {}
-void TForm1::Save_Config() {}
-void TForm1::Open_Config() {}
+void TForm1::ReadConfig()
+{
+    readConfig(m_state, *this);
+}
+void TForm1::WriteConfig()
+{
+    writeConfig(m_state);
+}
+void TForm1::UseConfig()
+{
+    useConfig(m_state, *this);
+}
+void TForm1::SetFonts()
+{
+    setFonts(m_state, *this);
+}
+void TForm1::SelectFont()
+{
+    selectFont(m_state, *this);
+}
+void TForm1::Str_Space_10()
+{
+    switchSpacing(m_state, *this, 0);
+}
+void TForm1::Str_Space_15()
+{
+    switchSpacing(m_state, *this, 1);
+}
+void TForm1::Str_Space_20()
+{
+    switchSpacing(m_state, *this, 2);
+}
+void TForm1::AutoPeren()
+{
+    switchHyphenation(m_state, *this);
+}
+void TForm1::MSW_FullScreen()
+{
+    switchFullScreen(m_state, *this);
+}
+void TForm1::AutoExtMacrosOnLoad()
+{
+    switchMacrosOnLoad(m_state, *this);
+}
+void TForm1::Save_Config()
+{
+    WriteConfig();
+}
+void TForm1::Open_Config()
+{
+    openConfig(m_state, *this);
+}
 
 } // namespace zenir

@@ -1,0 +1,247 @@
+#include "settings/config.h"
+
+#include "platform/codepage.h"
+#include "platform/dialogs.h"
+#include "review/page.h"
+#include "review/reviewstate.h"
+#include "review/sectiontable.h"
+#include "sections/sectionfile.h"
+
+namespace zenir {
+namespace {
+
+constexpr char commSet[] = "Comm_Set";
+constexpr char mswSet[] = "MSW_Set";
+constexpr char paragraphFileName[] = "ParagraphFileName";
+
+struct TextKey
+{
+    const char *key;
+    Text255 ReviewState::*field;
+};
+
+// "Comm_Set": the header, title and footer lines, in the order they are written.
+const TextKey lineKeys[] = {
+    {"Head_1", &ReviewState::Head_1},   {"Head_2", &ReviewState::Head_2},
+    {"Head_3", &ReviewState::Head_3},   {"Head_3_im", &ReviewState::Head_3_im},
+    {"Head_4", &ReviewState::Head_4},   {"Head_51", &ReviewState::Head_51},
+    {"Head_52", &ReviewState::Head_52}, {"Foot_11", &ReviewState::Foot_11},
+    {"Foot_12", &ReviewState::Foot_12}, {"Foot_2", &ReviewState::Foot_2},
+};
+constexpr int headKeyCount = 7; // the lines the title is composed after
+
+// "ParagraphFileName": the section files, in the order of the section table.
+const TextKey pathKeys[] = {
+    {"Par_About", &ReviewState::Par_About},   {"Par_How", &ReviewState::Par_How},
+    {"Par_Person", &ReviewState::Par_Person}, {"Par_Useful", &ReviewState::Par_Useful},
+    {"Par_Infer", &ReviewState::Par_Infer},
+};
+
+// A field that does not end in a blank gets one, unless it is full.
+void appendBlank(Text255 &text)
+{
+    if (text.last() != ' ')
+        text += " ";
+}
+
+// The numbers keep their low bits, as their fields are narrower than the file's.
+quint8 low8(qint32 value)
+{
+    return quint8(quint32(value) & 0xFFu);
+}
+qint16 low16(qint32 value)
+{
+    return qint16(quint16(quint32(value) & 0xFFFFu));
+}
+
+quint8 styleOf(const ReviewState &s)
+{
+    return quint8((s.FontBold ? 1 : 0) | (s.FontItalic ? 2 : 0) | (s.FontUnderline ? 4 : 0) |
+                  (s.FontStrikeout ? 8 : 0));
+}
+
+void readSettings(ReviewState &s, const ProfileFile &ini)
+{
+    for (int i = 0; i < headKeyCount; ++i)
+        s.*lineKeys[i].field = ini.readText(commSet, lineKeys[i].key, s.*lineKeys[i].field);
+    composeTitleLine(s);
+    for (int i = headKeyCount; i < int(std::size(lineKeys)); ++i)
+        s.*lineKeys[i].field = ini.readText(commSet, lineKeys[i].key, s.*lineKeys[i].field);
+
+    s.Str_Per = ini.readBool(mswSet, "Str_Per", s.Str_Per);
+    s.Str_Sp = low8(ini.readInteger(mswSet, "Str_Sp", s.Str_Sp));
+    s.MSW_FS = ini.readBool(mswSet, "MSW_FS", s.MSW_FS);
+    s.BanFileExit = ini.readText(mswSet, "BanFileExit", "7.0");
+    s.AttCloseMSWOnExit = ini.readBool(mswSet, "AttCloseMSWOnExit", true);
+    s.ForceTerminateMSW = ini.readBool(mswSet, "ForceTerminateMSW", true);
+
+    for (const TextKey &k : pathKeys)
+        s.*k.field = ini.readText(paragraphFileName, k.key, s.*k.field);
+
+    s.FlagExtMacrosOnLoad = ini.readBool(commSet, "FlagExtMacrosOnLoad", true);
+    s.FontName = ini.readText(commSet, "FontName", s.FontName);
+    s.FontSize = low16(ini.readInteger(commSet, "FontSize", s.FontSize));
+    s.FontBold = ini.readBool(commSet, "FontBold", s.FontBold);
+    s.FontItalic = ini.readBool(commSet, "FontItalic", s.FontItalic);
+    s.FontUnderline = ini.readBool(commSet, "FontUnderline", s.FontUnderline);
+    s.FontStrikeout = ini.readBool(commSet, "FontStrikeout", s.FontStrikeout);
+}
+
+void switchCheck(Page &page, CheckItem item, bool &field)
+{
+    const bool checked = !page.isChecked(item);
+    page.setChecked(item, checked);
+    field = checked;
+}
+
+} // namespace
+
+Text255 settingsPath(const ReviewState &state)
+{
+    const char sep[] = {pathSeparator(), '\0'};
+    Text255 path = state.StartDir;
+    path += sep;
+    path += "Zenir.ini";
+    return path;
+}
+
+ProfileFile settingsFile(const ReviewState &state)
+{
+    return ProfileFile(cp::toUnicode(settingsPath(state)));
+}
+
+void readConfig(ReviewState &state, Page &page)
+{
+    readSettings(state, settingsFile(state));
+    state.FontStyle = styleOf(state);
+    setFonts(state, page);
+
+    // Loading never expands macros and leaves the current section alone.
+    for (int row = 1; row <= sectionCount; ++row) {
+        Text255 &path = state.parField(row);
+        if (!fileExists(cp::toUnicode(path)))
+            path = defaultPath(state, row);
+        const QString file = cp::toUnicode(path);
+        if (fileExists(file))
+            page.setMemoText(row, readSectionFile(file));
+    }
+}
+
+void writeConfig(const ReviewState &state)
+{
+    ProfileFile ini = settingsFile(state);
+    for (const TextKey &k : lineKeys)
+        ini.writeText(commSet, k.key, state.*k.field);
+
+    ini.writeBool(mswSet, "Str_Per", state.Str_Per);
+    ini.writeInteger(mswSet, "Str_Sp", state.Str_Sp);
+    ini.writeBool(mswSet, "MSW_FS", state.MSW_FS);
+
+    for (const TextKey &k : pathKeys)
+        ini.writeText(paragraphFileName, k.key, state.*k.field);
+
+    ini.writeBool(commSet, "FlagExtMacrosOnLoad", state.FlagExtMacrosOnLoad);
+    ini.writeText(commSet, "FontName", state.FontName);
+    ini.writeInteger(commSet, "FontSize", state.FontSize);
+    ini.writeBool(commSet, "FontBold", state.FontBold);
+    ini.writeBool(commSet, "FontItalic", state.FontItalic);
+    ini.writeBool(commSet, "FontUnderline", state.FontUnderline);
+    ini.writeBool(commSet, "FontStrikeout", state.FontStrikeout);
+}
+
+void useConfig(ReviewState &state, Page &page)
+{
+    page.setLabelText(PageLabel::Head_1, state.Head_1.bytes());
+    page.setLabelText(PageLabel::Head_2, state.Head_2.bytes());
+    page.setLabelText(PageLabel::Head_3, state.Head_3.bytes());
+    page.setLabelText(PageLabel::Head_4, state.Head_4.bytes());
+
+    // The title shows in apostrophes over its two labels.
+    appendBlank(state.Head_51);
+    Text255 first("'");
+    first += state.Head_51;
+    Text255 second = state.Head_52;
+    second += "'";
+    page.setLabelText(PageLabel::Head_51, first.bytes());
+    page.setLabelText(PageLabel::Head_52, second.bytes());
+
+    appendBlank(state.Foot_11);
+    page.setLabelText(PageLabel::Foot_11, state.Foot_11.bytes());
+    page.setLabelText(PageLabel::Foot_12, state.Foot_12.bytes());
+    page.setLabelText(PageLabel::Foot_2, state.Foot_2.bytes());
+
+    page.setChecked(CheckItem::S_10, state.Str_Sp == 0);
+    page.setChecked(CheckItem::S_15, state.Str_Sp == 1);
+    page.setChecked(CheckItem::S_20, state.Str_Sp == 2);
+    page.setChecked(CheckItem::AutoPerenos, state.Str_Per);
+    page.setChecked(CheckItem::FullScreen, state.MSW_FS);
+    page.setChecked(CheckItem::ExtMacrosOnLoad, state.FlagExtMacrosOnLoad);
+}
+
+void setFonts(const ReviewState &state, Page &page)
+{
+    for (int i = 0; i < textControlCount; ++i) {
+        const auto control = TextControl(i);
+        quint8 style = state.FontStyle;
+        if (control == TextControl::Head_3 || control == TextControl::Head_51 ||
+            control == TextControl::Head_52)
+            style |= 1; // the student's name and the title are always bold
+        page.setControlFont(control, state.FontName.bytes(), state.FontSize, style);
+    }
+}
+
+void selectFont(ReviewState &state, Page &page)
+{
+    const FontChoice initial{cp::toUnicode(state.FontName), state.FontSize, state.FontStyle};
+    const std::optional<FontChoice> chosen = dialogs().chooseFont(initial);
+    if (!chosen)
+        return;
+    state.FontName = cp::fromUnicode(chosen->family);
+    state.FontSize = low16(chosen->pointSize);
+    state.FontStyle = chosen->style & 0x0F;
+    state.FontBold = state.FontStyle & 1;
+    state.FontItalic = state.FontStyle & 2;
+    state.FontUnderline = state.FontStyle & 4;
+    state.FontStrikeout = state.FontStyle & 8;
+    setFonts(state, page);
+    writeConfig(state);
+}
+
+void switchSpacing(ReviewState &state, Page &page, quint8 spacing)
+{
+    static constexpr CheckItem items[] = {CheckItem::S_10, CheckItem::S_15, CheckItem::S_20};
+    Q_ASSERT(spacing < 3);
+    const CheckItem item = items[spacing];
+    const bool checked = !page.isChecked(item);
+    page.setChecked(item, checked);
+    if (!checked)
+        return; // no item checked; the spacing stays what it was
+    for (CheckItem other : items)
+        if (other != item)
+            page.setChecked(other, false);
+    state.Str_Sp = spacing;
+}
+
+void switchHyphenation(ReviewState &state, Page &page)
+{
+    switchCheck(page, CheckItem::AutoPerenos, state.Str_Per);
+}
+
+void switchFullScreen(ReviewState &state, Page &page)
+{
+    switchCheck(page, CheckItem::FullScreen, state.MSW_FS);
+}
+
+void switchMacrosOnLoad(ReviewState &state, Page &page)
+{
+    state.FlagExtMacrosOnLoad = !state.FlagExtMacrosOnLoad;
+    page.setChecked(CheckItem::ExtMacrosOnLoad, !page.isChecked(CheckItem::ExtMacrosOnLoad));
+}
+
+void openConfig(ReviewState &state, Page &page)
+{
+    readConfig(state, page);
+    useConfig(state, page);
+}
+
+} // namespace zenir

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/fixedtext.h"
+#include "platform/profilefile.h"
+
+namespace zenir {
+
+class Page;
+struct ReviewState;
+
+// StartDir + separator + "Zenir.ini", cut at 255.
+Text255 settingsPath(const ReviewState &state);
+// The settings file of the start directory, created anew for each use.
+ProfileFile settingsFile(const ReviewState &state);
+
+// Reads every setting, composes the title line, applies the common font and loads the
+// section files that exist. Ends with the section file's error when one cannot be read.
+void readConfig(ReviewState &state, Page &page);
+// Writes the 25 persisted keys in their order; ends at the first key that fails.
+void writeConfig(const ReviewState &state);
+
+// Shows the lines in the labels and the options as check marks.
+void useConfig(ReviewState &state, Page &page);
+// Gives the fourteen text controls the common font.
+void setFonts(const ReviewState &state, Page &page);
+
+// The font dialog; on OK the font goes to the page and the settings file.
+void selectFont(ReviewState &state, Page &page);
+
+// The option items: each switches its check mark and the field behind it.
+void switchSpacing(ReviewState &state, Page &page, quint8 spacing); // 0, 1 or 2
+void switchHyphenation(ReviewState &state, Page &page);
+void switchFullScreen(ReviewState &state, Page &page);
+void switchMacrosOnLoad(ReviewState &state, Page &page);
+
+// Reads the settings file again and shows it; the page keeps its labels and check marks
+// when a section file cannot be read.
+void openConfig(ReviewState &state, Page &page);
+
+} // namespace zenir

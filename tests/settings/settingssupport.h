@@ -1,0 +1,91 @@
+#pragma once
+
+#include "review/page.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <array>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace zenir {
+
+// A page without windows that remembers what it was given.
+class FakePage : public Page
+{
+public:
+    struct Font
+    {
+        QByteArray family;
+        int pointSize = 0;
+        quint8 style = 0;
+        int calls = 0;
+    };
+
+    std::array<QByteArray, 6> memos{}; // rows 1..5
+    std::array<QByteArray, pageLabelCount> labels{};
+    std::array<Font, textControlCount> fonts{};
+    std::array<bool, 6> checks{};
+
+    QByteArray memoText(int row) const override { return memos.at(row); }
+    void setMemoText(int row, const QByteArray &text) override { memos.at(row) = text; }
+    QList<QByteArray> memoLines(int row) const override { return memos.at(row).split('\n'); }
+    void memoCut(int) override {}
+    void memoCopy(int) override {}
+    void memoPaste(int) override {}
+    bool memoCanUndo(int) const override { return false; }
+    void memoUndo(int) override {}
+    QByteArray labelText(PageLabel label) const override { return labels.at(int(label)); }
+    void setLabelText(PageLabel label, const QByteArray &text) override
+    {
+        labels.at(int(label)) = text;
+    }
+    void setControlFont(TextControl control, const QByteArray &family, int pointSize,
+                        quint8 style) override
+    {
+        Font &f = fonts.at(int(control));
+        f = {family, pointSize, style, f.calls + 1};
+    }
+    quint8 controlFontStyle(TextControl control) const override
+    {
+        return fonts.at(int(control)).style;
+    }
+    bool isChecked(CheckItem item) const override { return checks.at(int(item)); }
+    void setChecked(CheckItem item, bool checked) override { checks.at(int(item)) = checked; }
+    void setPanelColor(const QColor &) override {}
+};
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline void putFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+// A file that exists and is no folder, yet cannot be opened by anyone, root included:
+// a local socket. Answers the socket's descriptor, to be closed by the caller.
+inline int putUnopenableFile(const QString &path)
+{
+    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    return fd;
+}
+
+} // namespace zenir
