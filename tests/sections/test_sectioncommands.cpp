@@ -180,6 +180,7 @@ TEST_F(SectionFixture, LineBreaksLoadAsLinesAndSaveAsCrLf)
 {
     const QString source = path(QStringLiteral("How/mixed.how"));
     writeBytes(source, QByteArray("one\ntwo\rthree\r\nfour\n"));
+    state.FlagExtMacrosOnLoad = false; // the expansion would trim the last line break
     form->memo(2)->setFocus();
     ASSERT_EQ(state.CurrentSection, 2);
     dialogs.fileAnswers = {source};
@@ -249,6 +250,7 @@ TEST_F(SectionFixture, PathPast255BytesIsRememberedCut)
 
     state.Par_About = "old";
     dialogs.fileAnswers = {folder + QStringLiteral("/saved.abt")};
+    state.CurrentSection = 1; // the expansion after the load left no section current
     form->SaveFromMemo();
     EXPECT_EQ(fileBytes(folder + QStringLiteral("/saved.abt")), QByteArray("long"));
     EXPECT_EQ(state.Par_About, cp::fromUnicode(folder).left(255));
@@ -558,4 +560,19 @@ TEST_F(SectionFixture, PasteWithoutTextChangesNothing)
     EXPECT_FALSE(form->memoCanUndo(4));
     form->UndoCurrentMemo();
     EXPECT_EQ(form->memoText(4), QByteArray("kept"));
+}
+
+TEST_F(SectionFixture, SaveCommandWritesTheSettingsFileInEveryCase)
+{
+    const QString ini = path(QStringLiteral("Zenir.ini"));
+    state.CurrentSection = 0;
+    form->SaveFromMemo();
+    EXPECT_TRUE(QFile::exists(ini)) << "no section current";
+    EXPECT_TRUE(dialogs.saveRequests.isEmpty());
+
+    QFile::remove(ini);
+    state.CurrentSection = 3;
+    form->SaveFromMemo(); // the dialog is cancelled
+    EXPECT_EQ(dialogs.saveRequests.size(), 1);
+    EXPECT_TRUE(QFile::exists(ini)) << "after a cancel";
 }
