@@ -1,0 +1,70 @@
+#include "word/exitsequence.h"
+
+#include "app/guard.h"
+#include "platform/codepage.h"
+#include "platform/dialogs.h"
+#include "review/page.h"
+#include "review/reviewstate.h"
+#include "word/export.h"
+#include "word/wordbasic.h"
+
+#include <QColor>
+
+namespace zenir {
+namespace {
+
+const QByteArray wordAppName = QByteArrayLiteral("Microsoft Word");
+
+QString closeQuestion()
+{
+    return cp::toUnicode(cpText(u"Вы в самом деле хотите закончить работу или") + "\n\r" +
+                         cpText(u"продолжить дальнейшие высоконаучные изыскания ?"));
+}
+
+// Hides the export's word processor, asks it to quit and forgets it once it has gone.
+void closeWord(ReviewState &state)
+{
+    if (valueInt(callWord(state.WordBasicSession, "AppIsRunning", {wbText(wordAppName)})) == 0)
+        return;
+    callWord(state.WordBasicSession, "AppHide");
+    FileExit_IfPossible(state);
+    if (valueInt(callWord(state.WordBasicSession, "AppIsRunning", {wbText(wordAppName)})) == -1)
+        state.WordBasicSession.reset();
+}
+
+} // namespace
+
+bool runExitSequence(ReviewState &state, Page &page, const ExitActions &actions)
+{
+    // A settings file that cannot be written must not make the window impossible to close.
+    guarded(actions.writeConfig);
+
+    switch (dialogs().message(MessageKind::Confirmation, closeQuestion())) {
+    case MessageAnswer::No:
+        return false;
+    case MessageAnswer::Yes:
+        break;
+    default:
+        return true; // the box was closed without an answer: no word processor handling
+    }
+
+    if (!state.AttCloseMSWOnExit) {
+        page.setPanelColor(QColor(0, 255, 0));
+        actions.delay(100);
+        page.setPanelColor(Qt::white);
+        return true;
+    }
+    if (!state.WordBasicSession)
+        return true;
+    // The word processor may have been closed meanwhile; the program still ends.
+    guarded([&] { closeWord(state); });
+    if (state.ForceTerminateMSW) {
+        page.setPanelColor(QColor(255, 0, 0));
+        guarded(actions.sweep);
+        actions.delay(100);
+        page.setPanelColor(Qt::white);
+    }
+    return true;
+}
+
+} // namespace zenir

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+namespace zenir {
+
+class Page;
+struct ReviewState;
+
+// What closing the main window does besides the window itself.
+struct ExitActions
+{
+    std::function<void()> writeConfig;
+    std::function<void()> sweep;           // ends the processes of "Microsoft Word" windows
+    std::function<void(int)> delay;        // waits the given milliseconds, pumping events
+};
+
+// Writes the settings, asks whether to end the work and, on Yes, deals with the word
+// processor of the last export as the settings say. Answers whether the window closes.
+// A failure is shown in the error box and does not keep the window open.
+bool runExitSequence(ReviewState &state, Page &page, const ExitActions &actions);
+
+} // namespace zenir
