@@ -1,9 +1,18 @@
-// The word-processor commands of the main window. Built by the export and closing work.
+// The word-processor commands of the main window.
 #include "review/tform1.h"
+#include "word/documentwindow.h"
+#include "word/export.h"
 
 namespace zenir {
 
-void TForm1::Run_MS_Word() {}
+void TForm1::Run_MS_Word()
+{
+    // The built-in engine shows its documents in a window of the program's own.
+    static const bool windowInstalled = (DocumentWindow::install(), true);
+    Q_UNUSED(windowInstalled);
+    exportReview(m_state, *this);
+}
+
 void TForm1::FormClose(bool &) {}
 
 } // namespace zenir
