@@ -145,12 +145,14 @@ void DocumentWindow::refresh()
     const WordDocument *document = m_engine.document();
     if (!document)
         return;
+    // The editor deletes its own first document; the later ones are ours.
     QTextDocument *old = m_text->document();
+    if (old && old->parent() != m_text)
+        old = nullptr;
     QTextDocument *shown = toTextDocument(*document).release();
     shown->setParent(m_text);
     m_text->setDocument(shown);
-    if (old && old->parent() == m_text)
-        delete old;
+    delete old;
     m_text->setFixedHeight(qMax(sheetHeight, qCeil(shown->size().height())));
 
     const TextPosition point = document->insertionPoint();

@@ -7,7 +7,11 @@
 #include "word/export.h"
 #include "word/wordbasicfactory.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QSysInfo>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace zenir;
@@ -352,4 +356,32 @@ TEST(BuiltinEngine, UserClosingTheWindowEndsIt)
     view->open = false;
     EXPECT_EQ(word.call("AppIsRunning", {wbText("Microsoft Word")}), QVariant(0));
     EXPECT_THROW(word.call("Insert", {wbText("x")}), Error);
+}
+
+TEST(WordDocumentLayout, LineStartsMatchTheShownLayout)
+{
+    WordDocument doc;
+    QString words;
+    for (int i = 0; i < 40; ++i)
+        words += u(u"переработка ") + QString::number(i * 7) + QLatin1Char(' ');
+    doc.currentFormat() = {0, 0, 15, Alignment::Justify, LineSpacing::OneAndHalf};
+    doc.insert(words, false);
+    doc.insert(u"жирный текст ", true);
+    doc.insert(words + u(u"\r"), false);
+    doc.currentFormat() = {30, 40, -10, Alignment::Left, LineSpacing::Single};
+    doc.insert(words + u(u"\nпосле разрыва\r\r"), false);
+    doc.insert(words, false);
+
+    const std::unique_ptr<QTextDocument> shown = toTextDocument(doc);
+    int line = 0;
+    for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
+        shown->documentLayout()->blockBoundingRect(block); // lays the block out
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            ++line;
+            EXPECT_EQ(doc.lineStart(line),
+                      (TextPosition{block.blockNumber(), block.layout()->lineAt(i).textStart()}))
+                << "line " << line;
+        }
+    }
+    EXPECT_GT(line, 20);
 }
