@@ -39,12 +39,12 @@ void setDocumentViewFactory(DocumentViewFactory factory)
 
 // A command: its arguments in Word's positional order. A name starting with '!' is one of
 // Word's arguments that this engine refuses rather than ignores.
-struct BuiltinWordBasic::Spec
+struct BuiltinWordBasic::Command
 {
     const char *name;
     QList<const char *> params;
     bool needsDocument;
-    std::function<QVariant(BuiltinWordBasic &, const Spec &, const Args &)> run;
+    std::function<QVariant(BuiltinWordBasic &, const Command &, const Args &)> run;
 
     QString paramName(qsizetype i) const
     {
@@ -112,11 +112,11 @@ void BuiltinWordBasic::changed()
 QVariant BuiltinWordBasic::call(const QByteArray &command, const QList<WordBasicArg> &args)
 {
     using B = BuiltinWordBasic;
-    static const QList<Spec> specs = {
+    static const QList<Command> table = {
         {"AppShow",
          {},
          false,
-         [](B &b, const Spec &, const Args &) {
+         [](B &b, const Command &, const Args &) {
              b.m_shown = true;
              if (b.m_view)
                  b.m_view->setShown(true);
@@ -125,7 +125,7 @@ QVariant BuiltinWordBasic::call(const QByteArray &command, const QList<WordBasic
         {"AppHide",
          {},
          false,
-         [](B &b, const Spec &, const Args &) {
+         [](B &b, const Command &, const Args &) {
              b.m_shown = false;
              if (b.m_view)
                  b.m_view->setShown(false);
@@ -135,7 +135,7 @@ QVariant BuiltinWordBasic::call(const QByteArray &command, const QList<WordBasic
         {"SpacePara1",
          {},
          true,
-         [](B &b, const Spec &, const Args &) {
+         [](B &b, const Command &, const Args &) {
              b.m_document->currentFormat().spacing = LineSpacing::Single;
              b.changed();
              return QVariant();
@@ -143,7 +143,7 @@ QVariant BuiltinWordBasic::call(const QByteArray &command, const QList<WordBasic
         {"SpacePara15",
          {},
          true,
-         [](B &b, const Spec &, const Args &) {
+         [](B &b, const Command &, const Args &) {
              b.m_document->currentFormat().spacing = LineSpacing::OneAndHalf;
              b.changed();
              return QVariant();
@@ -151,7 +151,7 @@ QVariant BuiltinWordBasic::call(const QByteArray &command, const QList<WordBasic
         {"SpacePara2",
          {},
          true,
-         [](B &b, const Spec &, const Args &) {
+         [](B &b, const Command &, const Args &) {
              b.m_document->currentFormat().spacing = LineSpacing::Double;
              b.changed();
              return QVariant();
@@ -159,7 +159,7 @@ QVariant BuiltinWordBasic::call(const QByteArray &command, const QList<WordBasic
         {"ToolsHyphenation",
          {"AutoHyphenation", "!HyphenateCaps", "!HyphenationZone", "!LimitConsecutive"},
          true,
-         [](B &b, const Spec &s, const Args &a) {
+         [](B &b, const Command &s, const Args &a) {
              b.m_document->setAutoHyphenation(s.number(a, 0, 1) != 0);
              b.changed();
              return QVariant();
@@ -167,7 +167,7 @@ QVariant BuiltinWordBasic::call(const QByteArray &command, const QList<WordBasic
         {"ToggleFull",
          {},
          false,
-         [](B &b, const Spec &, const Args &) {
+         [](B &b, const Command &, const Args &) {
              b.m_fullScreen = !b.m_fullScreen;
              if (b.m_view)
                  b.m_view->toggleFullScreen();
@@ -182,14 +182,14 @@ QVariant BuiltinWordBasic::call(const QByteArray &command, const QList<WordBasic
         {"Bold",
          {"On"},
          true,
-         [](B &b, const Spec &s, const Args &a) {
+         [](B &b, const Command &s, const Args &a) {
              b.m_bold = a[0].isValid() ? s.number(a, 0, 0) != 0 : !b.m_bold;
              return QVariant();
          }},
         {"Insert",
          {"Text"},
          true,
-         [](B &b, const Spec &s, const Args &a) {
+         [](B &b, const Command &s, const Args &a) {
              b.m_document->insert(cp::toUnicode(s.text(a, 0)), b.m_bold);
              b.changed();
              return QVariant();
@@ -197,7 +197,7 @@ QVariant BuiltinWordBasic::call(const QByteArray &command, const QList<WordBasic
         {"InsertPara",
          {},
          true,
-         [](B &b, const Spec &, const Args &) {
+         [](B &b, const Command &, const Args &) {
              b.m_document->insert(u"\r", b.m_bold);
              b.changed();
              return QVariant();
@@ -208,57 +208,56 @@ QVariant BuiltinWordBasic::call(const QByteArray &command, const QList<WordBasic
         {"AppIsRunning", {"WindowName"}, false, &B::appIsRunning},
     };
 
-    const Spec *spec = nullptr;
-    for (const Spec &s : specs)
+    const Command *cmd = nullptr;
+    for (const Command &s : table)
         if (command.compare(s.name, Qt::CaseInsensitive) == 0)
-            spec = &s;
-    if (!spec)
+            cmd = &s;
+    if (!cmd)
         throw Error(QStringLiteral("Неизвестная команда WordBasic: %1").arg(latin(command)));
-    const QString name = QString::fromLatin1(spec->name);
+    const QString name = QString::fromLatin1(cmd->name);
 
-    if (!isRunning() && qstrcmp(spec->name, "AppIsRunning") != 0)
+    if (!isRunning() && qstrcmp(cmd->name, "AppIsRunning") != 0)
         throw Error(
             QStringLiteral("Встроенный редактор ZENIR закрыт: команда %1 не выполнена").arg(name));
 
     // Bind the arguments: positional ones in order, named ones by name.
-    Args bound(spec->params.size());
+    Args bound(cmd->params.size());
     qsizetype next = 0;
     for (const WordBasicArg &arg : args) {
         qsizetype i = -1;
         if (arg.name.isEmpty()) {
-            if (next >= spec->params.size())
+            if (next >= cmd->params.size())
                 throw Error(QStringLiteral("Слишком много аргументов у команды %1").arg(name));
             i = next++;
         } else {
-            for (qsizetype k = 0; k < spec->params.size(); ++k)
-                if (arg.name.compare(spec->paramName(k).toLatin1(), Qt::CaseInsensitive) == 0)
+            for (qsizetype k = 0; k < cmd->params.size(); ++k)
+                if (arg.name.compare(cmd->paramName(k).toLatin1(), Qt::CaseInsensitive) == 0)
                     i = k;
             if (i < 0)
                 throw Error(
                     QStringLiteral("У команды %1 нет аргумента %2").arg(name, latin(arg.name)));
         }
         if (bound[i].isValid())
-            throw Error(QStringLiteral("Аргумент %1 команды %2 задан дважды")
-                            .arg(spec->paramName(i), name));
-        if (spec->params[i][0] == '!')
+            throw Error(
+                QStringLiteral("Аргумент %1 команды %2 задан дважды").arg(cmd->paramName(i), name));
+        if (cmd->params[i][0] == '!')
             throw Error(
                 QStringLiteral("Аргумент %1 команды %2 не поддерживается встроенным редактором")
-                    .arg(spec->paramName(i), name));
+                    .arg(cmd->paramName(i), name));
         const int type = arg.value.typeId();
         if (type != QMetaType::Int && type != QMetaType::QByteArray)
             throw Error(QStringLiteral("Аргумент %1 команды %2 должен быть текстом или числом")
-                            .arg(spec->paramName(i), name));
+                            .arg(cmd->paramName(i), name));
         bound[i] = arg.value;
     }
-    if (spec->needsDocument)
-        needDocument(spec->name);
-    return spec->run(*this, *spec, bound);
+    if (cmd->needsDocument)
+        needDocument(cmd->name);
+    return cmd->run(*this, *cmd, bound);
 }
 
-QVariant BuiltinWordBasic::fileNew(const Spec &spec, const Args &args)
+QVariant BuiltinWordBasic::fileNew(const Command &cmd, const Args &args)
 {
-    const QByteArray templ =
-        args[0].isValid() ? spec.text(args, 0).trimmed() : QByteArray("Normal");
+    const QByteArray templ = args[0].isValid() ? cmd.text(args, 0).trimmed() : QByteArray("Normal");
     static const char *const normal[] = {"Normal", "Normal.dot", "Normal.dotm", "Normal.dotx"};
     bool known = templ.isEmpty();
     for (const char *n : normal)
@@ -277,15 +276,15 @@ QVariant BuiltinWordBasic::fileNew(const Spec &spec, const Args &args)
     return {};
 }
 
-QVariant BuiltinWordBasic::formatParagraph(const Spec &spec, const Args &args)
+QVariant BuiltinWordBasic::formatParagraph(const Command &cmd, const Args &args)
 {
     enum { Left = 0, Right = 1, Rule = 4, Align = 6, First = 14 };
     ParagraphFormat f = m_document->currentFormat();
     const auto indent = [&](int i, int current) {
-        const int v = spec.number(args, i, current);
+        const int v = cmd.number(args, i, current);
         if (v < -maxIndent || v > maxIndent)
             throw Error(QStringLiteral("Значение %1 команды FormatParagraph вне пределов: %2")
-                            .arg(spec.paramName(i))
+                            .arg(cmd.paramName(i))
                             .arg(v));
         return v;
     };
@@ -293,7 +292,7 @@ QVariant BuiltinWordBasic::formatParagraph(const Spec &spec, const Args &args)
     f.rightIndent = indent(Right, f.rightIndent);
     f.firstIndent = indent(First, f.firstIndent);
     if (args[Rule].isValid()) {
-        const int rule = spec.number(args, Rule, 0);
+        const int rule = cmd.number(args, Rule, 0);
         static const LineSpacing rules[] = {LineSpacing::Single, LineSpacing::OneAndHalf,
                                             LineSpacing::Double};
         if (rule < 0 || rule > 2)
@@ -303,7 +302,7 @@ QVariant BuiltinWordBasic::formatParagraph(const Spec &spec, const Args &args)
         f.spacing = rules[rule];
     }
     if (args[Align].isValid()) {
-        const int a = spec.number(args, Align, 0);
+        const int a = cmd.number(args, Align, 0);
         if (a < 0 || a > 3)
             throw Error(QStringLiteral("Недопустимое выравнивание абзаца: %1").arg(a));
         f.alignment = Alignment(a);
@@ -313,9 +312,9 @@ QVariant BuiltinWordBasic::formatParagraph(const Spec &spec, const Args &args)
     return {};
 }
 
-QVariant BuiltinWordBasic::editGoTo(const Spec &spec, const Args &args)
+QVariant BuiltinWordBasic::editGoTo(const Command &cmd, const Args &args)
 {
-    const QByteArray destination = spec.text(args, 0);
+    const QByteArray destination = cmd.text(args, 0);
     const QByteArray d = destination.trimmed();
     bool ok = false;
     const int line = d.size() > 1 && (d[0] == 'l' || d[0] == 'L') && d[1] >= '0' && d[1] <= '9'
@@ -330,22 +329,22 @@ QVariant BuiltinWordBasic::editGoTo(const Spec &spec, const Args &args)
     return {};
 }
 
-QVariant BuiltinWordBasic::appInfo(const Spec &spec, const Args &args)
+QVariant BuiltinWordBasic::appInfo(const Command &cmd, const Args &args)
 {
-    switch (spec.number(args, 0, 0)) {
+    switch (cmd.number(args, 0, 0)) {
     case 1:
         return cp::fromUnicode(QSysInfo::prettyProductName());
     case 2:
         return version();
     default:
         throw Error(QStringLiteral("Сведения AppInfo(%1) встроенный редактор не дает")
-                        .arg(spec.number(args, 0, 0)));
+                        .arg(cmd.number(args, 0, 0)));
     }
 }
 
-QVariant BuiltinWordBasic::fileExit(const Spec &spec, const Args &args)
+QVariant BuiltinWordBasic::fileExit(const Command &cmd, const Args &args)
 {
-    const int save = spec.number(args, 0, 0);
+    const int save = cmd.number(args, 0, 0);
     if (save < 0 || save > 2)
         throw Error(QStringLiteral("Недопустимый режим FileExit: %1").arg(save));
     if (save == 1 && m_modified && !m_filePath.isEmpty())
@@ -360,10 +359,10 @@ QVariant BuiltinWordBasic::fileExit(const Spec &spec, const Args &args)
     return {};
 }
 
-QVariant BuiltinWordBasic::appIsRunning(const Spec &spec, const Args &args)
+QVariant BuiltinWordBasic::appIsRunning(const Command &cmd, const Args &args)
 {
     // The word processor this object stands for answers to Word's name.
-    const QByteArray name = spec.text(args, 0).trimmed();
+    const QByteArray name = cmd.text(args, 0).trimmed();
     const bool self = name.compare("Microsoft Word", Qt::CaseInsensitive) == 0;
     return self && isRunning() ? -1 : 0;
 }

@@ -73,17 +73,17 @@ public:
     void savePdf(const QString &path) const;
 
 private:
-    struct Spec;
+    struct Command;
     using Args = QList<QVariant>;
 
     WordDocument &needDocument(const QByteArray &command);
     void changed();
-    QVariant fileNew(const Spec &, const Args &);
-    QVariant formatParagraph(const Spec &, const Args &);
-    QVariant editGoTo(const Spec &, const Args &);
-    QVariant appInfo(const Spec &, const Args &);
-    QVariant fileExit(const Spec &, const Args &);
-    QVariant appIsRunning(const Spec &, const Args &);
+    QVariant fileNew(const Command &, const Args &);
+    QVariant formatParagraph(const Command &, const Args &);
+    QVariant editGoTo(const Command &, const Args &);
+    QVariant appInfo(const Command &, const Args &);
+    QVariant fileExit(const Command &, const Args &);
+    QVariant appIsRunning(const Command &, const Args &);
 
     std::unique_ptr<WordDocument> m_document;
     std::unique_ptr<DocumentView> m_view;
