@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QSysInfo>
+#include <algorithm>
 
 namespace zenir {
 namespace {
@@ -216,7 +217,12 @@ QVariant BuiltinWordBasic::call(const QByteArray &command, const QList<WordBasic
         throw Error(QStringLiteral("Неизвестная команда WordBasic: %1").arg(latin(command)));
     const QString name = QString::fromLatin1(cmd->name);
 
-    if (!isRunning() && qstrcmp(cmd->name, "AppIsRunning") != 0)
+    // A closed editor still answers for itself, as a word processor does while it is referenced:
+    // it tells whether it runs and what it is, and hiding or quitting it again changes nothing.
+    // So an export after the user has closed the window starts anew instead of failing.
+    static const char *const afterQuit[] = {"AppIsRunning", "AppInfo", "AppHide", "FileExit"};
+    if (!isRunning() && std::none_of(std::begin(afterQuit), std::end(afterQuit),
+                                     [&](const char *n) { return qstrcmp(cmd->name, n) == 0; }))
         throw Error(
             QStringLiteral("Встроенный редактор ZENIR закрыт: команда %1 не выполнена").arg(name));
 
@@ -349,6 +355,8 @@ QVariant BuiltinWordBasic::fileExit(const Command &cmd, const Args &args)
         throw Error(QStringLiteral("Недопустимый режим FileExit: %1").arg(save));
     if (save == 1 && m_modified && !m_filePath.isEmpty())
         saveDocx(m_filePath);
+    if (!isRunning())
+        return {};
     const bool asking = save != 2 && m_modified;
     if (asking && !m_view)
         throw Error(

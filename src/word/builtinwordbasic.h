@@ -43,7 +43,8 @@ void setDocumentViewFactory(DocumentViewFactory factory);
 // operating system) or 2 (the engine's version), FileExit [Save] (2: without saving;
 // 0: asking; 1: saving to the file it came from, else asking), AppIsRunning "Microsoft Word"
 // (-1 while the window is open, 0 after; 0 for any other name).
-// After the window has closed every command but AppIsRunning fails.
+// After the window has closed, AppIsRunning, AppInfo, AppHide and FileExit still answer (the
+// last two changing nothing); every other command fails.
 class BuiltinWordBasic : public WordBasic
 {
 public:

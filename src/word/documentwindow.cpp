@@ -116,8 +116,8 @@ void DocumentWindow::setShown(bool shown)
         hide();
         return;
     }
-    refresh();
     show();
+    refresh();
     raise();
     activateWindow();
 }
@@ -135,7 +135,13 @@ void DocumentWindow::documentChanged()
         return;
     m_refreshQueued = true;
     QMetaObject::invokeMethod(
-        this, [this] { refresh(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            m_refreshQueued = false;
+            if (isVisible()) // a hidden sheet catches up when it is shown
+                refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void DocumentWindow::refresh()
@@ -263,9 +269,10 @@ void DocumentWindow::print()
 
 void DocumentWindow::updateTitle()
 {
-    // "[*]" shows the unsaved state. The title must never begin with Word's name.
+    // "[*]" shows the unsaved state. The editor's name comes first: a title that begins with
+    // Word's name, say from a file named so, would have the exit sequence end this process.
     setWindowTitle(m_engine.document()
-                       ? QStringLiteral("%1[*] - %2").arg(m_engine.documentName(), editorName())
+                       ? QStringLiteral("%1 - %2[*]").arg(editorName(), m_engine.documentName())
                        : editorName());
     setWindowModified(m_engine.isModified());
 }

@@ -309,9 +309,13 @@ TEST(BuiltinEngine, InformationAndQuitting)
     EXPECT_EQ(word.call("AppIsRunning", {wbText("Microsoft Word")}), QVariant(-1));
     word.call("FileExit", {wbInt(2)});
     EXPECT_EQ(word.call("AppIsRunning", {wbText("microsoft word")}), QVariant(0));
+    // Closed, it still tells what it is; hiding and quitting again change nothing.
+    EXPECT_EQ(word.call("AppInfo", {wbInt(2)}), QVariant(QByteArray("ZENIR 1.03")));
+    EXPECT_NO_THROW(word.call("AppHide"));
+    EXPECT_NO_THROW(word.call("FileExit", {wbInt(2)}));
     EXPECT_TRUE(
-        errorOf([&] { word.call("AppInfo", {wbInt(2)}); }).contains(QStringLiteral("AppInfo")));
-    EXPECT_THROW(word.call("AppHide"), Error);
+        errorOf([&] { word.call("Insert", {wbText("y")}); }).contains(QStringLiteral("Insert")));
+    EXPECT_THROW(word.call("AppShow"), Error);
 }
 
 TEST(BuiltinEngine, DrivesItsView)

@@ -212,6 +212,13 @@ TEST_F(ExportWindow, NoDiscardsTheChanges)
     EXPECT_TRUE(dialogs.saveRequests.isEmpty());
     EXPECT_EQ(running(), QVariant(0));
     EXPECT_THROW(callWord(state.WordBasicSession, "AppShow"), Error);
+
+    // The next export starts anew.
+    pressF5();
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+    ASSERT_NE(window(), nullptr);
+    EXPECT_NE(window(), w);
+    EXPECT_EQ(running(), QVariant(-1));
 }
 
 TEST_F(ExportWindow, SavesDocxAndPdfAndPrints)
@@ -224,7 +231,14 @@ TEST_F(ExportWindow, SavesDocxAndPdfAndPrints)
     EXPECT_TRUE(w->saveAs());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("review.docx"))));
     EXPECT_FALSE(w->isWindowModified());
-    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("review.docx")));
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("review.docx")));
+
+    // Whatever the file is called, the title does not begin with Word's name.
+    dialogs.fileAnswers = {dir.filePath(QStringLiteral("Microsoft Word.docx"))};
+    EXPECT_TRUE(w->saveAs());
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Microsoft Word.docx")));
+    EXPECT_FALSE(
+        w->windowTitle().startsWith(QStringLiteral("Microsoft Word"), Qt::CaseInsensitive));
 
     dialogs.fileAnswers = {dir.filePath(QStringLiteral("review.pdf"))};
     w->saveAsPdf();
