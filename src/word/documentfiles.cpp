@@ -157,7 +157,10 @@ void writeFile(const QString &path, const QByteArray &bytes)
 QByteArray docxDocumentXml(const WordDocument &document)
 {
     QByteArray out = xmlHead();
-    out.reserve(4096 + 3 * document.plainText().size());
+    qsizetype characters = 0;
+    for (const Paragraph &p : document.paragraphs())
+        characters += p.length();
+    out.reserve(1024 + 220 * document.paragraphs().size() + 2 * characters);
     out += "<w:document xmlns:w=\"";
     out += mainNs;
     out += "\" xmlns:r=\"";

@@ -11,7 +11,8 @@
 namespace zenir {
 namespace {
 
-enum Alignment { Left = 0, Centred = 1, Right = 2, Justified = 3 };
+// WordBasic's paragraph alignments.
+enum WordAlignment { Left = 0, Centred = 1, Right = 2, Justified = 3 };
 
 void formatParagraph(const WordBasicRef &word, int alignment, int firstIndent)
 {
