@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libzip-dev libxcb1-dev
     xvfb xauth fonts-liberation2
+    python3-docx
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -78,6 +79,9 @@ public:
     QMenu *popupMenu() const { return m_popup; }
     QWidget *pagePanel() const { return m_panel; }
 
+    // What closing ends besides the window: by default every "Microsoft Word" window's owner.
+    void setWindowSweep(std::function<void()> sweep) { m_windowSweep = std::move(sweep); }
+
     // Page
     QByteArray memoText(int row) const override;
     void setMemoText(int row, const QByteArray &text) override;
@@ -121,6 +125,7 @@ private:
     QPointer<QObject> m_popupComponent; // what the pop-up menu was last opened on
     bool m_popupShowing = false;
     int m_lastEnteredRow = 0;
+    std::function<void()> m_windowSweep;
 };
 
 } // namespace zenir

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QVariant>
-
 #include <memory>
 
 namespace zenir {
@@ -14,7 +13,27 @@ struct WordBasicArg
 {
     QByteArray name;
     QVariant value;
+
+    friend bool operator==(const WordBasicArg &a, const WordBasicArg &b);
 };
+
+// Positional and named arguments, spelled the way the callers read.
+inline WordBasicArg wbText(const QByteArray &text)
+{
+    return {{}, QVariant(text)};
+}
+inline WordBasicArg wbInt(int value)
+{
+    return {{}, QVariant(value)};
+}
+inline WordBasicArg wbNamed(const QByteArray &name, int value)
+{
+    return {name, QVariant(value)};
+}
+inline WordBasicArg wbNamed(const QByteArray &name, const QByteArray &text)
+{
+    return {name, QVariant(text)};
+}
 
 // A WordBasic automation object: commands are called by name and answer with
 // text (QByteArray), an integer (int) or nothing. Every failure throws zenir::Error.
@@ -26,5 +45,14 @@ public:
 };
 
 using WordBasicRef = std::shared_ptr<WordBasic>;
+
+// Calls a command on a session; an empty session fails like any other call.
+QVariant callWord(const WordBasicRef &session, const QByteArray &command,
+                  const QList<WordBasicArg> &args = {});
+
+// A command's value as text: text as it is, an integer in decimal, nothing as empty.
+QByteArray valueText(const QVariant &value);
+// A command's value as an integer: an integer, or text holding one; anything else fails.
+int valueInt(const QVariant &value);
 
 } // namespace zenir

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "word/wordbasic.h"
+#include "word/worddocument.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace zenir {
+
+class BuiltinWordBasic;
+
+// The window of the built-in engine, as the engine sees it. The engine owns its view.
+class DocumentView
+{
+public:
+    virtual ~DocumentView() = default;
+    virtual void setShown(bool shown) = 0;
+    virtual void toggleFullScreen() = 0;
+    // The text, a format or the insertion point changed; the view may catch up later.
+    virtual void documentChanged() = 0;
+    // Closes the window. When asking, unsaved changes are offered for saving first, as the
+    // user's own close does; answers false when the window stays open.
+    virtual bool close(bool asking) = 0;
+    // False once the window has been closed, by the user or by close().
+    virtual bool isOpen() const = 0;
+};
+
+using DocumentViewFactory = std::function<std::unique_ptr<DocumentView>(BuiltinWordBasic &)>;
+
+// The program installs its window here; without one the engine works unseen.
+void setDocumentViewFactory(DocumentViewFactory factory);
+
+// The built-in word processor behind the WordBasic layer: it carries the commands out on a
+// WordDocument of its own, shown in a window of the program's own, saved as .docx or .pdf.
+//
+// Commands (names and named arguments without case, arguments positional or named):
+// AppShow, AppHide, FileNew [Template "Normal"], SpacePara1, SpacePara15, SpacePara2,
+// ToolsHyphenation [AutoHyphenation], ToggleFull, FormatParagraph [LeftIndent, RightIndent,
+// LineSpacingRule, Alignment, FirstIndent] (points; Word's other arguments are refused),
+// Bold [On] (toggles without On), Insert Text, InsertPara, EditGoTo "l<n>", AppInfo 1 (the
+// operating system) or 2 (the engine's version), FileExit [Save] (2: without saving;
+// 0: asking; 1: saving to the file it came from, else asking), AppIsRunning "Microsoft Word"
+// (-1 while the window is open, 0 after; 0 for any other name).
+// After the window has closed, AppIsRunning, AppInfo, AppHide and FileExit still answer (the
+// last two changing nothing); every other command fails.
+class BuiltinWordBasic : public WordBasic
+{
+public:
+    // With the view of the installed factory, if there is one.
+    BuiltinWordBasic();
+    explicit BuiltinWordBasic(const DocumentViewFactory &viewFactory);
+    ~BuiltinWordBasic() override;
+
+    QVariant call(const QByteArray &command, const QList<WordBasicArg> &args = {}) override;
+
+    static QByteArray version();
+
+    // Null before FileNew.
+    const WordDocument *document() const { return m_document.get(); }
+    // "Документ1" until saved, then the file's name.
+    QString documentName() const { return m_name; }
+    QString filePath() const { return m_filePath; }
+    bool isModified() const { return m_modified; }
+    bool isRunning() const;
+    bool isShown() const { return m_shown; }
+    bool isFullScreen() const { return m_fullScreen; }
+    bool boldOn() const { return m_bold; }
+
+    // The document saved as .docx; it then counts as unchanged and takes the file's name.
+    void saveDocx(const QString &path);
+    // A copy as .pdf; the document's name and state stay.
+    void savePdf(const QString &path) const;
+
+private:
+    struct Command;
+    using Args = QList<QVariant>;
+
+    WordDocument &needDocument(const QByteArray &command);
+    void changed();
+    QVariant fileNew(const Command &, const Args &);
+    QVariant formatParagraph(const Command &, const Args &);
+    QVariant editGoTo(const Command &, const Args &);
+    QVariant appInfo(const Command &, const Args &);
+    QVariant fileExit(const Command &, const Args &);
+    QVariant appIsRunning(const Command &, const Args &);
+
+    std::unique_ptr<WordDocument> m_document;
+    std::unique_ptr<DocumentView> m_view;
+    QString m_name;
+    QString m_filePath;
+    bool m_modified = false;
+    bool m_quit = false;
+    bool m_shown = false;
+    bool m_fullScreen = false;
+    bool m_bold = false;
+};
+
+} // namespace zenir

@@ -1,0 +1,299 @@
+#include "word/documentfiles.h"
+
+#include "platform/error.h"
+#include "word/worddocument.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <memory>
+#include <zip.h>
+
+namespace zenir {
+namespace {
+
+constexpr char mainNs[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr char relNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+int twips(int points)
+{
+    return points * 20;
+}
+
+void appendEscaped(QByteArray &out, QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+const char *jcValue(Alignment a)
+{
+    switch (a) {
+    case Alignment::Center:
+        return "center";
+    case Alignment::Right:
+        return "right";
+    case Alignment::Justify:
+        return "both";
+    case Alignment::Left:
+        break;
+    }
+    return "left";
+}
+
+void appendParagraphProperties(QByteArray &out, const ParagraphFormat &f)
+{
+    // Children in the order the schema gives: spacing, ind, jc.
+    out += "<w:pPr><w:spacing w:line=\"" + QByteArray::number(int(f.spacing)) +
+           "\" w:lineRule=\"auto\"/>";
+    out += "<w:ind w:left=\"" + QByteArray::number(twips(f.leftIndent)) + "\" w:right=\"" +
+           QByteArray::number(twips(f.rightIndent)) + "\" ";
+    if (f.firstIndent >= 0)
+        out += "w:firstLine=\"" + QByteArray::number(twips(f.firstIndent)) + "\"/>";
+    else
+        out += "w:hanging=\"" + QByteArray::number(twips(-f.firstIndent)) + "\"/>";
+    out += "<w:jc w:val=\"";
+    out += jcValue(f.alignment);
+    out += "\"/></w:pPr>";
+}
+
+void appendRun(QByteArray &out, const Run &run)
+{
+    out += run.bold ? "<w:r><w:rPr><w:b/><w:bCs/></w:rPr>" : "<w:r>";
+    qsizetype start = 0;
+    const QString &t = run.text;
+    auto flush = [&](qsizetype end) {
+        if (end > start) {
+            out += "<w:t xml:space=\"preserve\">";
+            appendEscaped(out, QStringView(t).sliced(start, end - start));
+            out += "</w:t>";
+        }
+    };
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == QChar::LineSeparator || c == QLatin1Char('\t')) {
+            flush(i);
+            out += c == QLatin1Char('\t') ? "<w:tab/>" : "<w:br/>";
+            start = i + 1;
+        }
+    }
+    flush(t.size());
+    out += "</w:r>";
+}
+
+QByteArray xmlHead()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+}
+
+const QByteArray contentTypesXml =
+    xmlHead() + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                "<Default Extension=\"rels\" "
+                "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+                "<Override PartName=\"/word/styles.xml\" ContentType=\"application/"
+                "vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+                "<Override PartName=\"/word/settings.xml\" ContentType=\"application/"
+                "vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
+                "</Types>";
+
+const QByteArray packageRelsXml =
+    xmlHead() +
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+    "relationships/officeDocument\" Target=\"word/document.xml\"/>"
+    "</Relationships>";
+
+const QByteArray documentRelsXml =
+    xmlHead() +
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+    "relationships/styles\" Target=\"styles.xml\"/>"
+    "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+    "relationships/settings\" Target=\"settings.xml\"/>"
+    "</Relationships>";
+
+QString zipErrorText(zip_error_t *error)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+struct SourceDeleter
+{
+    void operator()(zip_source_t *s) const { zip_source_free(s); }
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Не удалось записать файл %1: %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+} // namespace
+
+QByteArray docxDocumentXml(const WordDocument &document)
+{
+    QByteArray out = xmlHead();
+    qsizetype characters = 0;
+    for (const Paragraph &p : document.paragraphs())
+        characters += p.length();
+    out.reserve(1024 + 220 * document.paragraphs().size() + 2 * characters);
+    out += "<w:document xmlns:w=\"";
+    out += mainNs;
+    out += "\" xmlns:r=\"";
+    out += relNs;
+    out += "\"><w:body>";
+    for (const Paragraph &p : document.paragraphs()) {
+        out += "<w:p>";
+        appendParagraphProperties(out, p.format);
+        for (const Run &r : p.runs)
+            appendRun(out, r);
+        out += "</w:p>";
+    }
+    const auto mm = [](double v) { return QByteArray::number(qRound(v / 25.4 * 1440)); };
+    out += "<w:sectPr><w:pgSz w:w=\"" + mm(PageSetup::widthMm) + "\" w:h=\"" +
+           mm(PageSetup::heightMm) + "\"/><w:pgMar w:top=\"" + mm(PageSetup::topMm) +
+           "\" w:right=\"" + mm(PageSetup::rightMm) + "\" w:bottom=\"" + mm(PageSetup::bottomMm) +
+           "\" w:left=\"" + mm(PageSetup::leftMm) +
+           "\" w:header=\"709\" w:footer=\"709\" w:gutter=\"0\"/></w:sectPr>";
+    out += "</w:body></w:document>";
+    return out;
+}
+
+QByteArray docxStylesXml()
+{
+    const QByteArray font = PageSetup::fontFamily();
+    const QByteArray size = QByteArray::number(PageSetup::fontPointSize * 2);
+    return xmlHead() + "<w:styles xmlns:w=\"" + mainNs +
+           "\"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"" + font + "\" w:hAnsi=\"" +
+           font + "\" w:eastAsia=\"" + font + "\" w:cs=\"" + font + "\"/><w:sz w:val=\"" + size +
+           "\"/><w:szCs w:val=\"" + size +
+           "\"/><w:lang w:val=\"ru-RU\" w:eastAsia=\"ru-RU\" w:bidi=\"ar-SA\"/></w:rPr>"
+           "</w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
+           "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+           "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+           "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>"
+           "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"DefaultParagraphFont\">"
+           "<w:name w:val=\"Default Paragraph Font\"/><w:uiPriority w:val=\"1\"/>"
+           "<w:semiHidden/><w:unhideWhenUsed/></w:style></w:styles>";
+}
+
+QByteArray docxSettingsXml(const WordDocument &document)
+{
+    // Children in the order the schema gives.
+    QByteArray out = xmlHead() + "<w:settings xmlns:w=\"" + mainNs +
+                     "\"><w:zoom w:percent=\"100\"/><w:defaultTabStop w:val=\"709\"/>";
+    if (document.autoHyphenation())
+        out += "<w:autoHyphenation/>";
+    out += "<w:characterSpacingControl w:val=\"doNotCompress\"/>"
+           "<w:compat><w:compatSetting w:name=\"compatibilityMode\" "
+           "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\"/></w:compat>"
+           "<w:decimalSymbol w:val=\",\"/><w:listSeparator w:val=\";\"/></w:settings>";
+    return out;
+}
+
+QByteArray docxPackage(const WordDocument &document)
+{
+    const QByteArray parts[][2] = {
+        {"[Content_Types].xml", contentTypesXml},
+        {"_rels/.rels", packageRelsXml},
+        {"word/_rels/document.xml.rels", documentRelsXml},
+        {"word/document.xml", docxDocumentXml(document)},
+        {"word/styles.xml", docxStylesXml()},
+        {"word/settings.xml", docxSettingsXml(document)},
+    };
+
+    zip_error_t error;
+    zip_error_init(&error);
+    std::unique_ptr<zip_source_t, SourceDeleter> buffer(
+        zip_source_buffer_create(nullptr, 0, 0, &error));
+    if (!buffer)
+        throw Error(QStringLiteral("Не удалось упаковать документ: %1").arg(zipErrorText(&error)));
+    zip_t *archive = zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error);
+    if (!archive) {
+        const QString text = zipErrorText(&error);
+        zip_error_fini(&error);
+        throw Error(QStringLiteral("Не удалось упаковать документ: %1").arg(text));
+    }
+    zip_source_keep(buffer.get()); // the archive took our reference; this one is read after close
+    for (const auto &part : parts) {
+        zip_source_t *s = zip_source_buffer(archive, part[1].constData(), part[1].size(), 0);
+        const zip_int64_t index =
+            s ? zip_file_add(archive, part[0].constData(), s, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (s)
+                zip_source_free(s);
+            const QString text = QString::fromLocal8Bit(zip_strerror(archive));
+            zip_discard(archive);
+            throw Error(QStringLiteral("Не удалось упаковать документ: %1").arg(text));
+        }
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+    }
+    if (zip_close(archive) != 0) {
+        const QString text = QString::fromLocal8Bit(zip_strerror(archive));
+        zip_discard(archive);
+        throw Error(QStringLiteral("Не удалось упаковать документ: %1").arg(text));
+    }
+
+    QByteArray out;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer.get(), &stat) != 0 || zip_source_open(buffer.get()) != 0)
+        throw Error(QStringLiteral("Не удалось упаковать документ"));
+    out.resize(qsizetype(stat.size));
+    const zip_int64_t read = zip_source_read(buffer.get(), out.data(), stat.size);
+    zip_source_close(buffer.get());
+    if (read != zip_int64_t(stat.size))
+        throw Error(QStringLiteral("Не удалось упаковать документ"));
+    return out;
+}
+
+void saveDocx(const WordDocument &document, const QString &path)
+{
+    writeFile(path, docxPackage(document));
+}
+
+void savePdf(const WordDocument &document, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Не удалось записать файл %1: %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    {
+        QPdfWriter pdf(&file);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        pdf.setResolution(300);
+        pdf.setCreator(QStringLiteral("ZENIR"));
+        // The document is paginated on the A4 page with its margins; print() scales it there.
+        toTextDocument(document)->print(&pdf);
+    }
+    if (!file.commit())
+        throw Error(QStringLiteral("Не удалось записать файл %1: %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+} // namespace zenir

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace zenir {
+
+class WordDocument;
+
+// Office Open XML: the package and its parts. Indents in twentieths of a point, line
+// spacing 240/360/480 with the automatic rule, alignment left/center/right/both, bold runs,
+// w:br for line breaks, automatic hyphenation in the settings, Times New Roman 12 pt and the
+// Russian language as the defaults of the styles.
+QByteArray docxDocumentXml(const WordDocument &document);
+QByteArray docxStylesXml();
+QByteArray docxSettingsXml(const WordDocument &document);
+// The zipped package: content types, relationships, document, styles and settings.
+QByteArray docxPackage(const WordDocument &document);
+
+// Write whole files or nothing; a failure throws zenir::Error naming the file.
+void saveDocx(const WordDocument &document, const QString &path);
+void savePdf(const WordDocument &document, const QString &path);
+
+} // namespace zenir

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "word/builtinwordbasic.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class QPrinter;
+class QScrollArea;
+class QTextEdit;
+
+namespace zenir {
+
+// The built-in engine's window: the document on an A4 sheet, with saving as .docx or .pdf,
+// printing, full screen and closing as a word processor does them. The text is shown, not
+// edited here; the insertion point stands where the commands left it.
+class DocumentWindow : public QMainWindow, public DocumentView
+{
+    Q_OBJECT
+public:
+    explicit DocumentWindow(BuiltinWordBasic &engine);
+    ~DocumentWindow() override;
+
+    // The windows the program gives its built-in engines.
+    static void install();
+    // The print dialog; tests replace it. Answers whether to print.
+    static void setPrintSetup(std::function<bool(QPrinter &, QWidget *)> setup);
+
+    // DocumentView
+    void setShown(bool shown) override;
+    void toggleFullScreen() override;
+    void documentChanged() override;
+    bool close(bool asking) override;
+    bool isOpen() const override { return m_open; }
+
+    // Brings the view up to date with the engine at once.
+    void refresh();
+    QTextEdit *textView() const { return m_text; }
+
+    // The menu commands. Save answers whether the document was saved.
+    bool save();
+    bool saveAs();
+    void saveAsPdf();
+    void print();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void updateTitle();
+
+    BuiltinWordBasic &m_engine;
+    QScrollArea *m_scroll = nullptr;
+    QTextEdit *m_text = nullptr;
+    bool m_open = true;
+    bool m_refreshQueued = false;
+    bool m_closingWithoutAsking = false;
+};
+
+} // namespace zenir

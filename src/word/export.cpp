@@ -1,0 +1,152 @@
+#include "word/export.h"
+
+#include "platform/codepage.h"
+#include "platform/dialogs.h"
+#include "platform/error.h"
+#include "review/page.h"
+#include "review/reviewstate.h"
+#include "review/sectiontable.h"
+#include "word/wordbasicfactory.h"
+
+namespace zenir {
+namespace {
+
+// WordBasic's paragraph alignments.
+enum WordAlignment { Left = 0, Centred = 1, Right = 2, Justified = 3 };
+
+void formatParagraph(const WordBasicRef &word, int alignment, int firstIndent)
+{
+    callWord(word, "FormatParagraph",
+             {wbNamed("LeftIndent", 0), wbNamed("RightIndent", 0), wbNamed("Alignment", alignment),
+              wbNamed("FirstIndent", firstIndent)});
+}
+
+void insert(const WordBasicRef &word, const QByteArray &text)
+{
+    callWord(word, "Insert", {wbText(text)});
+}
+
+// The composed texts are sent whole: a cut at 255 would drop their paragraph marks.
+QByteArray joined(std::initializer_list<QByteArrayView> pieces)
+{
+    QByteArray out;
+    for (QByteArrayView p : pieces)
+        out.append(p);
+    return out;
+}
+
+} // namespace
+
+bool StrPos_List(QByteArrayView list, QByteArrayView item, char delimiter)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i] != delimiter)
+            continue;
+        if (list.sliced(start, i - start) == item)
+            return true;
+        start = i + 1;
+    }
+    return false;
+}
+
+void FileExit_IfPossible(ReviewState &state)
+{
+    if (!state.WordBasicSession)
+        return;
+    const QByteArray version = valueText(callWord(state.WordBasicSession, "AppInfo", {wbInt(2)}));
+    if (!StrPos_List(state.BanFileExit, version, ';'))
+        callWord(state.WordBasicSession, "FileExit", {wbInt(2)});
+}
+
+QList<QByteArray> sectionInserts(const QByteArray &memoText, const QList<QByteArray> &displayLines)
+{
+    QList<QByteArray> out;
+    out.reserve(displayLines.size());
+    qsizetype at = 0; // where the next display line should start in memoText
+    for (qsizetype i = 0; i < displayLines.size(); ++i) {
+        const QByteArray &line = displayLines[i];
+        QByteArray text = line;
+        if (QByteArrayView(memoText).sliced(at).startsWith(line)) {
+            at += line.size();
+            if (QByteArrayView(memoText).sliced(at).startsWith("\r\n")) {
+                at += 2;
+                if (i + 1 < displayLines.size())
+                    text.append('\r');
+            }
+        }
+        out.append(text);
+    }
+    return out;
+}
+
+void exportReview(ReviewState &state, const Page &page)
+{
+    // 1. The instance of an earlier export is hidden and asked to quit.
+    if (state.WordBasicSession) {
+        callWord(state.WordBasicSession, "AppHide");
+        FileExit_IfPossible(state);
+    }
+
+    // 2. A new instance; storing it releases the old one.
+    try {
+        state.WordBasicSession = createWordBasic("Word.Basic");
+    } catch (const Error &) {
+        dialogs().message(
+            MessageKind::Error,
+            QStringLiteral("Невозможно работать с Word.Basic. Извините, это конец..."));
+        return;
+    }
+    const WordBasicRef word = state.WordBasicSession;
+
+    callWord(word, "AppShow");
+    try {
+        callWord(word, "FileNew", {wbText("Normal")});
+    } catch (const Error &) {
+        dialogs().message(
+            MessageKind::Error,
+            QStringLiteral("Проблемы применения стиля Normal.dot. Извините, это конец..."));
+        return;
+    }
+
+    // 5-7. The Word options.
+    static const char *const spacing[] = {"SpacePara1", "SpacePara15", "SpacePara2"};
+    if (state.Str_Sp < 3)
+        callWord(word, spacing[state.Str_Sp]);
+    if (state.Str_Per)
+        callWord(word, "ToolsHyphenation", {wbNamed("AutoHyphenation", 1)});
+    if (state.MSW_FS)
+        callWord(word, "ToggleFull");
+
+    // 8-9. Header and title, centred; each Bold toggles.
+    formatParagraph(word, Centred, 0);
+    callWord(word, "Bold");
+    insert(word, joined({state.Head_1, "\r\r"}));
+    insert(word, joined({state.Head_2, "\r\r"}));
+    callWord(word, "Bold");
+    insert(word, joined({state.Head_3, "\r\r"}));
+    insert(word, joined({state.Head_4, "\r\r"}));
+    callWord(word, "Bold");
+    insert(word, joined({"'", state.Head_51, "\r"}));
+    callWord(word, "Bold");
+    insert(word, joined({state.Head_52, "'\r"}));
+
+    // 10. The five sections, justified with an indented first line.
+    for (int row = 1; row <= sectionCount; ++row) {
+        callWord(word, "InsertPara");
+        formatParagraph(word, Justified, 15);
+        for (const QByteArray &text : sectionInserts(page.memoText(row), page.memoLines(row)))
+            insert(word, text);
+    }
+
+    // 11-14. The footer: post on the left, name on the right.
+    callWord(word, "InsertPara");
+    formatParagraph(word, Left, 0);
+    insert(word, joined({"\r", state.Foot_11, "\n", state.Foot_12, "\r"}));
+    formatParagraph(word, Right, 0);
+    insert(word, state.Foot_2.bytes());
+
+    callWord(word, "EditGoTo", {wbText("l12")});
+}
+
+} // namespace zenir

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+namespace zenir {
+
+class Page;
+struct ReviewState;
+
+// The review page as a new document through a new "Word.Basic" instance, which then stays
+// in state.WordBasicSession. A failed creation and a failed FileNew are shown in their own
+// message boxes and end the export; every other failure is thrown on to the caller.
+void exportReview(ReviewState &state, const Page &page);
+
+// Asks the word processor of state.WordBasicSession to quit without saving, unless its
+// version is on the list state.BanFileExit. Nothing happens for an empty session.
+void FileExit_IfPossible(ReviewState &state);
+
+// Whether item is one of the entries of list, each entry ended by delimiter. Text after the
+// last delimiter is no entry. Entries compare byte for byte, case and blanks included.
+bool StrPos_List(QByteArrayView list, QByteArrayView item, char delimiter);
+
+// The texts to Insert for one section: the memo's display lines, each sent as it is, except
+// that the last display line of a typed line gets a CR when more lines follow, so that a
+// line break typed by the user reaches the document as a paragraph break.
+// memoText: the whole text with CR LF between typed lines; displayLines: Page::memoLines().
+QList<QByteArray> sectionInserts(const QByteArray &memoText, const QList<QByteArray> &displayLines);
+
+} // namespace zenir

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "word/wordbasic.h"
+
+#include <QHash>
+#include <QString>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zenir {
+
+// One call as a readable line: Insert("ОТЗЫВ\r\r"), FormatParagraph(LeftIndent=0, Alignment=1),
+// AppInfo(2). Text is shown decoded from the code page with \r, \n, \t, \" and \\ escaped,
+// so equal lines mean byte-equal calls.
+std::string describeCall(const QByteArray &command, const QList<WordBasicArg> &args);
+
+// A WordBasic object for tests: it records every call and answers or fails as scripted.
+// Commands are matched exactly, case included. A command without a script answers nothing.
+class RecordingWordBasic : public WordBasic
+{
+public:
+    struct Call
+    {
+        QByteArray command;
+        QList<WordBasicArg> args;
+    };
+
+    QVariant call(const QByteArray &command, const QList<WordBasicArg> &args = {}) override;
+
+    // Every later call of the command answers value.
+    void answer(const QByteArray &command, const QVariant &value);
+    // The next calls of the command answer these values in turn, before any standing answer.
+    void answerOnce(const QByteArray &command, const QVariant &value);
+    // Every later call of the command is recorded, then throws Error(text).
+    void fail(const QByteArray &command, const QString &text);
+
+    const QList<Call> &calls() const { return m_calls; }
+    QList<QByteArray> commands() const;
+    // describeCall() of every call, in order.
+    std::vector<std::string> transcript() const;
+
+    // Its number among the instances of a RecordingWordEngine (1, 2, ...), else 0.
+    int number() const { return m_number; }
+
+private:
+    friend class RecordingWordEngine;
+
+    QList<Call> m_calls;
+    QHash<QByteArray, QVariant> m_answers;
+    QHash<QByteArray, std::deque<QVariant>> m_queued;
+    QHash<QByteArray, QString> m_failures;
+    int m_number = 0;
+    std::shared_ptr<std::vector<std::string>> m_journal;
+};
+
+// While it lives, createWordBasic() makes RecordingWordBasic instances: each is kept in
+// instances() and handed to prepare first. With failCreation set, creation throws
+// Error(*failCreation) instead.
+class RecordingWordEngine
+{
+public:
+    RecordingWordEngine();
+    ~RecordingWordEngine();
+    RecordingWordEngine(const RecordingWordEngine &) = delete;
+    RecordingWordEngine &operator=(const RecordingWordEngine &) = delete;
+
+    std::function<void(RecordingWordBasic &)> prepare;
+    std::optional<QString> failCreation;
+
+    const QList<std::shared_ptr<RecordingWordBasic>> &instances() const { return m_instances; }
+    int creationAttempts() const { return m_attempts; }
+    // Everything in order across instances: "#1 created", "#1 AppShow()", "creation failed".
+    const std::vector<std::string> &journal() const { return *m_journal; }
+
+private:
+    WordBasicRef create();
+
+    QList<std::shared_ptr<RecordingWordBasic>> m_instances;
+    int m_attempts = 0;
+    std::shared_ptr<std::vector<std::string>> m_journal =
+        std::make_shared<std::vector<std::string>>();
+};
+
+} // namespace zenir

@@ -1,0 +1,240 @@
+#include "word/worddocument.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+
+namespace zenir {
+namespace {
+
+QFont pageFont(bool bold)
+{
+    QFont font(QString::fromLatin1(PageSetup::fontFamily()));
+    // Pixels of 96 per inch, whatever the screen: the page keeps its measures everywhere.
+    font.setPixelSize(qRound(pointsToPixels(PageSetup::fontPointSize)));
+    font.setBold(bold);
+    return font;
+}
+
+Qt::Alignment qtAlignment(Alignment a)
+{
+    switch (a) {
+    case Alignment::Center:
+        return Qt::AlignHCenter;
+    case Alignment::Right:
+        return Qt::AlignRight;
+    case Alignment::Justify:
+        return Qt::AlignJustify;
+    case Alignment::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+QTextBlockFormat blockFormat(const ParagraphFormat &f)
+{
+    QTextBlockFormat bf;
+    bf.setAlignment(qtAlignment(f.alignment));
+    bf.setLeftMargin(pointsToPixels(f.leftIndent));
+    bf.setRightMargin(pointsToPixels(f.rightIndent));
+    bf.setTextIndent(pointsToPixels(f.firstIndent));
+    bf.setLineHeight(100.0 * int(f.spacing) / 240, QTextBlockFormat::ProportionalHeight);
+    return bf;
+}
+
+} // namespace
+
+QString Paragraph::text() const
+{
+    QString out;
+    for (const Run &r : runs)
+        out += r.text;
+    return out;
+}
+
+qsizetype Paragraph::length() const
+{
+    qsizetype n = 0;
+    for (const Run &r : runs)
+        n += r.text.size();
+    return n;
+}
+
+WordDocument::WordDocument() : m_paragraphs(1) {}
+
+void WordDocument::setInsertionPoint(TextPosition point)
+{
+    point.paragraph = qBound<qsizetype>(0, point.paragraph, m_paragraphs.size() - 1);
+    point.offset = qBound<qsizetype>(0, point.offset, m_paragraphs[point.paragraph].length());
+    m_point = point;
+}
+
+void WordDocument::insert(QStringView text, bool bold)
+{
+    QString plain;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\r' || u == QChar::ParagraphSeparator) {
+            insertPlain(plain, bold);
+            plain.clear();
+            breakParagraph();
+        } else if (u == '\n' || u == '\v' || u == QChar::LineSeparator) {
+            plain += QChar(QChar::LineSeparator);
+        } else if (u >= 0x20 || u == '\t') {
+            plain += c;
+        }
+    }
+    insertPlain(plain, bold);
+}
+
+void WordDocument::insertPlain(QStringView text, bool bold)
+{
+    if (text.isEmpty())
+        return;
+    QList<Run> &runs = m_paragraphs[m_point.paragraph].runs;
+    const qsizetype at = m_point.offset;
+    m_point.offset += text.size();
+
+    // A run of the same format that touches the point takes the text.
+    qsizetype start = 0;
+    for (Run &r : runs) {
+        const qsizetype end = start + r.text.size();
+        if (r.bold == bold && at >= start && at <= end) {
+            r.text.insert(at - start, text);
+            return;
+        }
+        start = end;
+    }
+    // Otherwise a new run, splitting the one the point is inside of.
+    start = 0;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const qsizetype end = start + runs[i].text.size();
+        if (at == start) {
+            runs.insert(i, Run{text.toString(), bold});
+            return;
+        }
+        if (at < end) {
+            Run tail{runs[i].text.mid(at - start), runs[i].bold};
+            runs[i].text.truncate(at - start);
+            runs.insert(i + 1, Run{text.toString(), bold});
+            runs.insert(i + 2, tail);
+            return;
+        }
+        start = end;
+    }
+    runs.append(Run{text.toString(), bold});
+}
+
+void WordDocument::breakParagraph()
+{
+    Paragraph &current = m_paragraphs[m_point.paragraph];
+    Paragraph next;
+    next.format = current.format;
+    qsizetype start = 0;
+    QList<Run> kept;
+    for (Run &r : current.runs) {
+        const qsizetype end = start + r.text.size();
+        if (end <= m_point.offset) {
+            kept.append(r);
+        } else if (start >= m_point.offset) {
+            next.runs.append(r);
+        } else {
+            kept.append(Run{r.text.left(m_point.offset - start), r.bold});
+            next.runs.append(Run{r.text.mid(m_point.offset - start), r.bold});
+        }
+        start = end;
+    }
+    current.runs = kept;
+    m_paragraphs.insert(m_point.paragraph + 1, next);
+    m_point = {m_point.paragraph + 1, 0};
+}
+
+QString WordDocument::plainText() const
+{
+    QString out;
+    for (const Paragraph &p : m_paragraphs) {
+        QString t = p.text();
+        t.replace(QChar::LineSeparator, QLatin1Char('\v'));
+        out += t + QLatin1Char('\n');
+    }
+    return out;
+}
+
+TextPosition WordDocument::lineStart(int line) const
+{
+    const double pageTextWidth =
+        mmToPixels(PageSetup::widthMm - PageSetup::leftMm - PageSetup::rightMm);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    int seen = 0;
+    TextPosition last;
+    for (qsizetype p = 0; p < m_paragraphs.size(); ++p) {
+        const Paragraph &para = m_paragraphs[p];
+        QTextLayout layout(para.text(), pageFont(false));
+        layout.setTextOption(option);
+        QList<QTextLayout::FormatRange> formats;
+        qsizetype start = 0;
+        for (const Run &r : para.runs) {
+            if (r.bold) {
+                QTextCharFormat bold;
+                bold.setFontWeight(QFont::Bold);
+                formats.append({int(start), int(r.text.size()), bold});
+            }
+            start += r.text.size();
+        }
+        layout.setFormats(formats);
+        const double width = pageTextWidth - pointsToPixels(para.format.leftIndent) -
+                             pointsToPixels(para.format.rightIndent);
+        const double indent = pointsToPixels(para.format.firstIndent);
+        layout.beginLayout();
+        for (bool first = true;; first = false) {
+            QTextLine l = layout.createLine();
+            if (!l.isValid())
+                break;
+            l.setLineWidth(qMax(1.0, first ? width - indent : width));
+            last = {p, l.textStart()};
+            if (++seen == line) {
+                layout.endLayout();
+                return last;
+            }
+        }
+        layout.endLayout();
+    }
+    return last;
+}
+
+std::unique_ptr<QTextDocument> toTextDocument(const WordDocument &document)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    doc->setDefaultFont(pageFont(false));
+    doc->setPageSize(QSizeF(mmToPixels(PageSetup::widthMm), mmToPixels(PageSetup::heightMm)));
+    QTextFrameFormat frame = doc->rootFrame()->frameFormat();
+    frame.setLeftMargin(mmToPixels(PageSetup::leftMm));
+    frame.setRightMargin(mmToPixels(PageSetup::rightMm));
+    frame.setTopMargin(mmToPixels(PageSetup::topMm));
+    frame.setBottomMargin(mmToPixels(PageSetup::bottomMm));
+    doc->rootFrame()->setFrameFormat(frame);
+
+    QTextCursor cursor(doc.get());
+    QTextCharFormat regular, bold;
+    regular.setFontWeight(QFont::Normal);
+    bold.setFontWeight(QFont::Bold);
+    bool first = true;
+    for (const Paragraph &p : document.paragraphs()) {
+        if (first)
+            cursor.setBlockFormat(blockFormat(p.format));
+        else
+            cursor.insertBlock(blockFormat(p.format));
+        first = false;
+        for (const Run &r : p.runs)
+            cursor.insertText(r.text, r.bold ? bold : regular);
+    }
+    return doc;
+}
+
+} // namespace zenir

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class QTextDocument;
+
+namespace zenir {
+
+// Paragraph alignment, numbered as WordBasic numbers it.
+enum class Alignment { Left = 0, Center = 1, Right = 2, Justify = 3 };
+
+// Line spacing in 240ths of a line, as Office Open XML writes it with the automatic rule.
+enum class LineSpacing { Single = 240, OneAndHalf = 360, Double = 480 };
+
+struct ParagraphFormat
+{
+    int leftIndent = 0;  // points
+    int rightIndent = 0; // points
+    int firstIndent = 0; // points; negative: a hanging first line
+    Alignment alignment = Alignment::Left;
+    LineSpacing spacing = LineSpacing::Single;
+
+    friend bool operator==(const ParagraphFormat &, const ParagraphFormat &) = default;
+};
+
+// Text of one character format. A line break inside the paragraph is QChar::LineSeparator,
+// a tab is '\t'; nothing else below the blank occurs.
+struct Run
+{
+    QString text;
+    bool bold = false;
+
+    friend bool operator==(const Run &, const Run &) = default;
+};
+
+struct Paragraph
+{
+    ParagraphFormat format;
+    QList<Run> runs; // neighbours never share a format; an empty paragraph has none
+
+    QString text() const;
+    qsizetype length() const;
+};
+
+// A place in the text: a paragraph and a character offset inside it.
+struct TextPosition
+{
+    qsizetype paragraph = 0;
+    qsizetype offset = 0;
+
+    friend bool operator==(const TextPosition &, const TextPosition &) = default;
+};
+
+// The page every document is laid out on: A4 with the margins of Russian office papers.
+struct PageSetup
+{
+    static constexpr double widthMm = 210, heightMm = 297;
+    static constexpr double leftMm = 30, rightMm = 15, topMm = 20, bottomMm = 20;
+    static constexpr double textWidthPt = (widthMm - leftMm - rightMm) / 25.4 * 72;
+    static constexpr int fontPointSize = 12;
+    static const char *fontFamily() { return "Times New Roman"; }
+};
+
+// A word-processor document: paragraphs of runs, an insertion point, and the automatic
+// hyphenation switch. It starts as one empty paragraph in the default format.
+class WordDocument
+{
+public:
+    WordDocument();
+
+    const QList<Paragraph> &paragraphs() const { return m_paragraphs; }
+
+    bool autoHyphenation() const { return m_autoHyphenation; }
+    void setAutoHyphenation(bool on) { m_autoHyphenation = on; }
+
+    TextPosition insertionPoint() const { return m_point; }
+    // Clamped into the text.
+    void setInsertionPoint(TextPosition point);
+
+    // The paragraph the insertion point is in.
+    ParagraphFormat &currentFormat() { return m_paragraphs[m_point.paragraph].format; }
+    const ParagraphFormat &currentFormat() const { return m_paragraphs[m_point.paragraph].format; }
+
+    // Inserts at the insertion point and moves it past the text. CR starts a new paragraph
+    // in the format of the current one, LF (and VT) breaks the line inside the paragraph.
+    // Other control characters than tab are dropped.
+    void insert(QStringView text, bool bold);
+
+    // All text: paragraphs ended by "\n", line breaks as "\v" (for tests and searches).
+    QString plainText() const;
+
+    // Where display line number line (from 1) begins when the text is laid out on the page;
+    // past the last line, the start of the last line.
+    TextPosition lineStart(int line) const;
+
+private:
+    void insertPlain(QStringView text, bool bold);
+    void breakParagraph();
+
+    QList<Paragraph> m_paragraphs;
+    TextPosition m_point;
+    bool m_autoHyphenation = false;
+};
+
+// The document as Qt's rich text, paginated on the page (units: pixels of 96 per inch), for
+// showing, printing and PDF.
+std::unique_ptr<QTextDocument> toTextDocument(const WordDocument &document);
+
+// Points to the pixels toTextDocument() uses.
+constexpr double pointsToPixels(double points)
+{
+    return points * 96.0 / 72.0;
+}
+constexpr double mmToPixels(double mm)
+{
+    return mm / 25.4 * 96.0;
+}
+
+} // namespace zenir

@@ -1,0 +1,262 @@
+#include "docxreader.h"
+#include "fakepage.h"
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "review/reviewstate.h"
+#include "word/builtinwordbasic.h"
+#include "word/documentfiles.h"
+#include "word/export.h"
+#include "word/wordbasicfactory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zenir;
+using namespace zenir::test;
+
+namespace {
+
+QString u(const char16_t *s)
+{
+    return QString::fromUtf16(s);
+}
+
+// A review exported through the built-in engine without a window.
+struct ExportedDocx : ::testing::Test
+{
+    ReviewState state;
+    FakePage page;
+    std::shared_ptr<BuiltinWordBasic> engine;
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        state.Str_Sp = 1;
+        state.Str_Per = true;
+        state.Head_51 = cpText(u"Учет <овец> & \"коз\" ");
+        state.Head_52 = cpText(u"в хозяйстве");
+        state.Foot_11 = cpText(u"Руководитель ");
+        state.Foot_12 = cpText(u"доцент кафедры");
+        state.Foot_2 = cpText(u"Петров П. П.");
+        page.setSection(1, {{u(u"Работа посвящена "), u(u"учету овец.")}, {u(u"Второй\tабзац.")}});
+        page.setSection(5, {{u(u"Оценка: отлично.")}});
+        setWordEngineFactory([this] {
+            engine = std::make_shared<BuiltinWordBasic>(DocumentViewFactory());
+            return engine;
+        });
+        exportReview(state, page);
+        setWordEngineFactory({});
+        ASSERT_TRUE(engine && engine->document());
+    }
+    const WordDocument &doc() { return *engine->document(); }
+    QString path(const char *name) { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(ExportedDocx, PackageHoldsItsPartsAndRelations)
+{
+    const QMap<QString, QByteArray> parts = unzip(docxPackage(doc()));
+    EXPECT_EQ(parts.keys(),
+              (QStringList{QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"),
+                           QStringLiteral("word/_rels/document.xml.rels"),
+                           QStringLiteral("word/document.xml"), QStringLiteral("word/settings.xml"),
+                           QStringLiteral("word/styles.xml")}));
+    const QByteArray types = parts.value(QStringLiteral("[Content_Types].xml"));
+    for (const char *part : {"/word/document.xml", "/word/styles.xml", "/word/settings.xml"})
+        EXPECT_TRUE(types.contains(QByteArray("PartName=\"") + part + "\"")) << part;
+    EXPECT_TRUE(
+        parts.value(QStringLiteral("_rels/.rels")).contains("Target=\"word/document.xml\""));
+    const QByteArray rels = parts.value(QStringLiteral("word/_rels/document.xml.rels"));
+    EXPECT_TRUE(rels.contains("Target=\"styles.xml\""));
+    EXPECT_TRUE(rels.contains("Target=\"settings.xml\""));
+    for (const QByteArray &xml : parts)
+        EXPECT_FALSE(childElements(xml).isEmpty());
+}
+
+TEST_F(ExportedDocx, DocumentXmlCarriesFormatsRunsAndBreaks)
+{
+    const QList<XmlParagraph> ps = readParagraphs(docxDocumentXml(doc()));
+    ASSERT_EQ(ps.size(), doc().paragraphs().size());
+    ASSERT_EQ(ps.size(), 20);
+    for (const XmlParagraph &p : ps) {
+        EXPECT_EQ(p.line, QStringLiteral("360"));
+        EXPECT_EQ(p.lineRule, QStringLiteral("auto"));
+        EXPECT_EQ(p.left, QStringLiteral("0"));
+        EXPECT_EQ(p.right, QStringLiteral("0"));
+    }
+    EXPECT_EQ(ps[0].jc, QStringLiteral("center"));
+    EXPECT_EQ(ps[0].runs, (QList<XmlRun>{{true, u(u"ОТЗЫВ")}}));
+    EXPECT_EQ(ps[8].runs, (QList<XmlRun>{{true, u(u"'Учет <овец> & \"коз\" ")}}));
+    EXPECT_EQ(ps[9].runs, (QList<XmlRun>{{false, u(u"в хозяйстве'")}}));
+    EXPECT_EQ(ps[11].jc, QStringLiteral("both"));
+    EXPECT_EQ(ps[11].firstLine, QStringLiteral("300")); // 15 points
+    EXPECT_EQ(ps[11].text(), u(u"Работа посвящена учету овец."));
+    EXPECT_EQ(ps[12].text(), u(u"Второй\tабзац."));
+    EXPECT_EQ(ps[17].jc, QStringLiteral("left"));
+    EXPECT_EQ(ps[18].runs, (QList<XmlRun>{{false, u(u"Руководитель \nдоцент кафедры")}}));
+    EXPECT_EQ(ps[19].jc, QStringLiteral("right"));
+    EXPECT_EQ(ps[19].text(), u(u"Петров П. П."));
+    EXPECT_TRUE(ps[1].runs.isEmpty());
+}
+
+TEST(DocxWriter, UnitsAndAlignments)
+{
+    WordDocument doc;
+    doc.currentFormat() = {36, 18, -9, Alignment::Right, LineSpacing::Double};
+    doc.insert(u"а\rб", false);
+    doc.currentFormat() = {0, 0, 0, Alignment::Left, LineSpacing::Single};
+    const QList<XmlParagraph> ps = readParagraphs(docxDocumentXml(doc));
+    ASSERT_EQ(ps.size(), 2);
+    EXPECT_EQ(ps[0].left, QStringLiteral("720"));
+    EXPECT_EQ(ps[0].right, QStringLiteral("360"));
+    EXPECT_EQ(ps[0].hanging, QStringLiteral("180"));
+    EXPECT_TRUE(ps[0].firstLine.isEmpty());
+    EXPECT_EQ(ps[0].jc, QStringLiteral("right"));
+    EXPECT_EQ(ps[0].line, QStringLiteral("480"));
+    EXPECT_EQ(ps[1].jc, QStringLiteral("left"));
+    EXPECT_EQ(ps[1].line, QStringLiteral("240"));
+}
+
+TEST_F(ExportedDocx, SettingsAndStylesInSchemaOrder)
+{
+    QStringList settings = childElements(docxSettingsXml(doc()));
+    EXPECT_EQ(settings.mid(0, 4),
+              (QStringList{QStringLiteral("w:zoom"), QStringLiteral("w:defaultTabStop"),
+                           QStringLiteral("w:autoHyphenation"),
+                           QStringLiteral("w:characterSpacingControl")}));
+    WordDocument plain;
+    EXPECT_FALSE(
+        childElements(docxSettingsXml(plain)).contains(QStringLiteral("w:autoHyphenation")));
+
+    const QByteArray styles = docxStylesXml();
+    EXPECT_EQ(childElements(styles).first(), QStringLiteral("w:docDefaults"));
+    EXPECT_TRUE(styles.contains("w:ascii=\"Times New Roman\""));
+    EXPECT_TRUE(styles.contains("<w:sz w:val=\"24\"/>"));
+    EXPECT_TRUE(styles.contains("<w:lang w:val=\"ru-RU\""));
+    EXPECT_TRUE(styles.contains("w:styleId=\"Normal\""));
+}
+
+TEST_F(ExportedDocx, SavedFileReadsBackAndFailuresNameTheFile)
+{
+    const QString file = path("review.docx");
+    engine->saveDocx(file);
+    EXPECT_FALSE(engine->isModified());
+    EXPECT_EQ(engine->documentName(), QStringLiteral("review.docx"));
+    const QMap<QString, QByteArray> parts = unzip(readFile(file));
+    EXPECT_EQ(parts.value(QStringLiteral("word/document.xml")), docxDocumentXml(doc()));
+
+    const QString bad = dir.filePath(QStringLiteral("missing/review.docx"));
+    try {
+        saveDocx(doc(), bad);
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.text().contains(QDir::toNativeSeparators(bad))) << e.text().toStdString();
+    }
+}
+
+TEST_F(ExportedDocx, PdfHasPages)
+{
+    const QString file = path("review.pdf");
+    engine->savePdf(file);
+    const QByteArray pdf = readFile(file);
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "),
+              1)
+        << "one page for a short review";
+    EXPECT_TRUE(engine->isModified()); // a PDF copy does not save the document
+
+    WordDocument longDoc;
+    for (int i = 0; i < 200; ++i)
+        longDoc.insert(u"Строка длинного документа.\r", false);
+    savePdf(longDoc, path("long.pdf"));
+    EXPECT_GE(readFile(path("long.pdf")).count("/Type /Page"), 5);
+    EXPECT_THROW(savePdf(longDoc, dir.filePath(QStringLiteral("missing/long.pdf"))), Error);
+}
+
+// An independent reader: python-docx (Debian's python3-docx).
+TEST_F(ExportedDocx, PythonDocxReadsTheSameDocument)
+{
+    const QString file = path("review.docx");
+    engine->saveDocx(file);
+    const QString script = QStringLiteral(R"(
+import sys, json, docx
+d = docx.Document(sys.argv[1])
+out = []
+for p in d.paragraphs:
+    f = p.paragraph_format
+    out.append({"text": p.text,
+                "align": str(f.alignment),
+                "first": f.first_line_indent.pt if f.first_line_indent is not None else None,
+                "spacing": f.line_spacing,
+                "bold": [bool(r.bold) for r in p.runs]})
+s = d.settings.element
+ns = {"w": "http://schemas.openxmlformats.org/wordprocessingml/2006/main"}
+print(json.dumps({"paragraphs": out,
+                  "hyphenation": len(s.findall("w:autoHyphenation", ns)),
+                  "font": d.styles.element.find(".//w:rFonts", ns).get("{%s}ascii" % ns["w"])}))
+)");
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+    const QJsonArray ps = result.value(QStringLiteral("paragraphs")).toArray();
+    ASSERT_EQ(ps.size(), 20);
+    const auto p = [&](int i) { return ps[i].toObject(); };
+    EXPECT_EQ(p(0).value(QStringLiteral("text")).toString(), u(u"ОТЗЫВ"));
+    EXPECT_TRUE(
+        p(0).value(QStringLiteral("align")).toString().startsWith(QStringLiteral("CENTER")));
+    EXPECT_EQ(p(0).value(QStringLiteral("bold")).toArray(), QJsonArray{true});
+    EXPECT_EQ(p(4).value(QStringLiteral("bold")).toArray(), QJsonArray{false});
+    EXPECT_TRUE(
+        p(11).value(QStringLiteral("align")).toString().startsWith(QStringLiteral("JUSTIFY")));
+    EXPECT_EQ(p(11).value(QStringLiteral("first")).toDouble(), 15.0);
+    EXPECT_EQ(p(11).value(QStringLiteral("spacing")).toDouble(), 1.5);
+    EXPECT_EQ(p(11).value(QStringLiteral("text")).toString(), u(u"Работа посвящена учету овец."));
+    EXPECT_EQ(p(18).value(QStringLiteral("text")).toString(), u(u"Руководитель \nдоцент кафедры"));
+    EXPECT_TRUE(
+        p(19).value(QStringLiteral("align")).toString().startsWith(QStringLiteral("RIGHT")));
+    EXPECT_EQ(result.value(QStringLiteral("hyphenation")).toInt(), 1);
+    EXPECT_EQ(result.value(QStringLiteral("font")).toString(), QStringLiteral("Times New Roman"));
+}
+
+// LibreOffice as a reader of our .docx, where it is installed.
+TEST_F(ExportedDocx, LibreOfficeConvertsItToTheSameText)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "soffice is not installed: the LibreOffice check needs LibreOffice Writer";
+    const QString file = path("review.docx");
+    engine->saveDocx(file);
+    QTemporaryDir profile;
+    QProcess lo;
+    lo.start(
+        soffice,
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+         QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir.path(), file});
+    ASSERT_TRUE(lo.waitForFinished(180000));
+    ASSERT_EQ(lo.exitCode(), 0) << lo.readAllStandardError().toStdString();
+    QString text = QString::fromUtf8(readFile(path("review.txt")));
+    text.remove(QChar(0xFEFF));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QString &line :
+         {u(u"ОТЗЫВ"), u(u"на дипломный проект студента"), u(u"'Учет <овец> & \"коз\" "),
+          u(u"в хозяйстве'"), u(u"Работа посвящена учету овец."), u(u"Второй\tабзац."),
+          u(u"Оценка: отлично."), u(u"Петров П. П.")})
+        EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+}

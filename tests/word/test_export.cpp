@@ -1,0 +1,338 @@
+#include "fakepage.h"
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "review/reviewstate.h"
+#include "support/scripteddialogs.h"
+#include "word/export.h"
+#include "word/recordingwordbasic.h"
+
+#include <gtest/gtest.h>
+
+using namespace zenir;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A review with every header and footer line set, and the recording engine behind it.
+struct ExportFixture : ::testing::Test
+{
+    ScriptedDialogs dialogs;
+    RecordingWordEngine engine;
+    ReviewState state;
+    FakePage page;
+
+    ExportFixture()
+    {
+        state.Head_1 = cpText(u"ОТЗЫВ");
+        state.Head_2 = cpText(u"на дипломный проект студента");
+        state.Head_3 = cpText(u"Сидорова Петра Ильича");
+        state.Head_4 = cpText(u"по теме");
+        state.Head_51 = cpText(u"Учет \"овец\" ");
+        state.Head_52 = cpText(u"в хозяйстве");
+        state.Foot_11 = cpText(u"Руководитель дипломной работы ");
+        state.Foot_12 = cpText(u"доцент кафедры ИТ");
+        state.Foot_2 = cpText(u"Петров П. П.");
+        state.Str_Sp = 1;
+        state.BanFileExit = "7.0";
+    }
+
+    RecordingWordBasic &word(int number = 1) { return *engine.instances().at(number - 1); }
+    Lines transcript(int number = 1) { return word(number).transcript(); }
+
+    // The calls from the first FormatParagraph (the header) on.
+    Lines fromHeader(int number = 1)
+    {
+        const Lines all = transcript(number);
+        auto it = std::find_if(all.begin(), all.end(), [](const std::string &s) {
+            return s.rfind("FormatParagraph", 0) == 0;
+        });
+        return Lines(it, all.end());
+    }
+
+    // The calls sent for section row (1..5): from its InsertPara up to the next InsertPara.
+    Lines section(int row, int number = 1)
+    {
+        const Lines all = transcript(number);
+        Lines out;
+        int seen = 0;
+        for (const std::string &s : all) {
+            if (s == "InsertPara()")
+                ++seen;
+            if (seen == row)
+                out.push_back(s);
+        }
+        return out;
+    }
+};
+
+const std::string justified =
+    "FormatParagraph(LeftIndent=0, RightIndent=0, Alignment=3, FirstIndent=15)";
+
+} // namespace
+
+TEST_F(ExportFixture, TypicalReviewSendsTheWholeSequence)
+{
+    state.Str_Per = true;
+    state.MSW_FS = true;
+    page.setSection(1, {{QStringLiteral("Работа посвящена "), QStringLiteral("учету овец.")}});
+    page.setSection(2, {{QStringLiteral("Цель достигнута.")}});
+    page.setSection(3, {{QStringLiteral("Вклад личный.")}});
+    page.setSection(4, {{QStringLiteral("Польза есть.")}});
+    page.setSection(5, {{QStringLiteral("Оценка: отлично.")}});
+
+    exportReview(state, page);
+
+    EXPECT_EQ(engine.journal().front(), "#1 created");
+    EXPECT_EQ(transcript(),
+              (Lines{
+                  "AppShow()",
+                  "FileNew(\"Normal\")",
+                  "SpacePara15()",
+                  "ToolsHyphenation(AutoHyphenation=1)",
+                  "ToggleFull()",
+                  "FormatParagraph(LeftIndent=0, RightIndent=0, Alignment=1, FirstIndent=0)",
+                  "Bold()",
+                  "Insert(\"ОТЗЫВ\\r\\r\")",
+                  "Insert(\"на дипломный проект студента\\r\\r\")",
+                  "Bold()",
+                  "Insert(\"Сидорова Петра Ильича\\r\\r\")",
+                  "Insert(\"по теме\\r\\r\")",
+                  "Bold()",
+                  "Insert(\"'Учет \\\"овец\\\" \\r\")",
+                  "Bold()",
+                  "Insert(\"в хозяйстве'\\r\")",
+                  "InsertPara()",
+                  justified,
+                  "Insert(\"Работа посвящена \")",
+                  "Insert(\"учету овец.\")",
+                  "InsertPara()",
+                  justified,
+                  "Insert(\"Цель достигнута.\")",
+                  "InsertPara()",
+                  justified,
+                  "Insert(\"Вклад личный.\")",
+                  "InsertPara()",
+                  justified,
+                  "Insert(\"Польза есть.\")",
+                  "InsertPara()",
+                  justified,
+                  "Insert(\"Оценка: отлично.\")",
+                  "InsertPara()",
+                  "FormatParagraph(LeftIndent=0, RightIndent=0, Alignment=0, FirstIndent=0)",
+                  "Insert(\"\\rРуководитель дипломной работы \\nдоцент кафедры ИТ\\r\")",
+                  "FormatParagraph(LeftIndent=0, RightIndent=0, Alignment=2, FirstIndent=0)",
+                  "Insert(\"Петров П. П.\")",
+                  "EditGoTo(\"l12\")",
+              }));
+    EXPECT_EQ(state.WordBasicSession, engine.instances().at(0));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    // Texts go as code-page bytes, integers as integers.
+    EXPECT_EQ(word().calls().at(7).args, QList<WordBasicArg>{wbText(cpText(u"ОТЗЫВ\r\r"))});
+    EXPECT_EQ(word().calls().at(5).args.at(2), wbNamed("Alignment", 1));
+}
+
+TEST_F(ExportFixture, EmptyMemoStillGetsItsParagraph)
+{
+    page.setSection(2, {{QStringLiteral("Текст.")}});
+    exportReview(state, page);
+    EXPECT_EQ(section(1), (Lines{"InsertPara()", justified}));
+    EXPECT_EQ(section(2), (Lines{"InsertPara()", justified, "Insert(\"Текст.\")"}));
+    EXPECT_EQ(section(3), (Lines{"InsertPara()", justified}));
+}
+
+TEST_F(ExportFixture, WrappedParagraphGoesAsSeveralInserts)
+{
+    page.setSection(1, {{QStringLiteral("Первая строка абзаца, "), QStringLiteral("вторая строка "),
+                         QStringLiteral("и третья.")}});
+    exportReview(state, page);
+    EXPECT_EQ(section(1), (Lines{"InsertPara()", justified, "Insert(\"Первая строка абзаца, \")",
+                                 "Insert(\"вторая строка \")", "Insert(\"и третья.\")"}));
+}
+
+TEST_F(ExportFixture, TypedParagraphsReachTheDocumentAsParagraphs)
+{
+    page.setSection(3, {{QStringLiteral("Первый абзац, "), QStringLiteral("его конец.")},
+                        {},
+                        {QStringLiteral("Начало второго.")},
+                        {QStringLiteral("Последний.")}});
+    exportReview(state, page);
+    EXPECT_EQ(section(3), (Lines{"InsertPara()", justified, "Insert(\"Первый абзац, \")",
+                                 "Insert(\"его конец.\\r\")", "Insert(\"\\r\")",
+                                 "Insert(\"Начало второго.\\r\")", "Insert(\"Последний.\")"}));
+}
+
+TEST(SectionInserts, CrEndsEveryTypedLineButTheLast)
+{
+    const QByteArray text = "ab cd\r\n\r\nef\r\ngh\r\n";
+    // "ab cd" wrapped in two; an empty typed line; the empty last line is not listed.
+    const QList<QByteArray> lines{"ab ", "cd", "", "ef", "gh"};
+    EXPECT_EQ(sectionInserts(text, lines), (QList<QByteArray>{"ab ", "cd\r", "\r", "ef\r", "gh"}));
+    EXPECT_TRUE(sectionInserts({}, {}).isEmpty());
+    EXPECT_EQ(sectionInserts("x", {"x"}), QList<QByteArray>{"x"});
+    // Lines that do not match the text are sent as they are.
+    EXPECT_EQ(sectionInserts("x\r\ny", {"q", "y"}), (QList<QByteArray>{"q", "y"}));
+}
+
+TEST_F(ExportFixture, LineSpacingFollowsStrSp)
+{
+    const struct
+    {
+        quint8 sp;
+        const char *command;
+    } cases[] = {
+        {0, "SpacePara1"}, {1, "SpacePara15"}, {2, "SpacePara2"}, {3, nullptr}, {255, nullptr}};
+    for (const auto &c : cases) {
+        state.WordBasicSession.reset();
+        state.Str_Sp = c.sp;
+        exportReview(state, page);
+        const Lines t = engine.instances().back()->transcript();
+        ASSERT_GE(t.size(), 3u);
+        EXPECT_EQ(t[2],
+                  c.command
+                      ? std::string(c.command) + "()"
+                      : "FormatParagraph(LeftIndent=0, RightIndent=0, Alignment=1, FirstIndent=0)")
+            << int(c.sp);
+    }
+}
+
+TEST_F(ExportFixture, LongTextsAreSentWhole)
+{
+    state.Head_1 = QByteArray(255, 'A');
+    state.Head_51 = QByteArray(255, 'T');
+    state.Foot_11 = QByteArray(200, 'F');
+    state.Foot_12 = QByteArray(255, 'G');
+    exportReview(state, page);
+    const QList<RecordingWordBasic::Call> &calls = word().calls();
+    auto insertWith = [&](char c) {
+        for (const auto &call : calls)
+            if (call.command == "Insert" &&
+                valueText(call.args.at(0).value).contains(QByteArray(10, c)))
+                return valueText(call.args.at(0).value);
+        return QByteArray();
+    };
+    EXPECT_EQ(insertWith('A'), QByteArray(255, 'A') + "\r\r");
+    EXPECT_EQ(insertWith('T'), "'" + QByteArray(255, 'T') + "\r");
+    EXPECT_EQ(insertWith('F'), "\r" + QByteArray(200, 'F') + "\n" + QByteArray(255, 'G') + "\r");
+}
+
+TEST_F(ExportFixture, SecondExportHidesTheFirstAndAsksItToQuit)
+{
+    engine.prepare = [](RecordingWordBasic &w) {
+        w.answer("AppInfo", QVariant(QByteArray("8.0")));
+    };
+    exportReview(state, page);
+    exportReview(state, page);
+    const auto &j = engine.journal();
+    const auto created2 = std::find(j.begin(), j.end(), "#2 created");
+    ASSERT_NE(created2, j.end());
+    EXPECT_EQ(Lines(created2 - 4, created2 + 1),
+              (Lines{"#1 EditGoTo(\"l12\")", "#1 AppHide()", "#1 AppInfo(2)", "#1 FileExit(2)",
+                     "#2 created"}));
+    EXPECT_EQ(state.WordBasicSession, engine.instances().at(1));
+    EXPECT_EQ(transcript(2).back(), "EditGoTo(\"l12\")");
+}
+
+TEST_F(ExportFixture, BannedVersionIsNotAskedToQuit)
+{
+    state.BanFileExit = "7.0;8.0;";
+    engine.prepare = [](RecordingWordBasic &w) {
+        w.answer("AppInfo", QVariant(QByteArray("8.0")));
+    };
+    exportReview(state, page);
+    exportReview(state, page);
+    const Lines first = transcript(1);
+    EXPECT_EQ(Lines(first.end() - 3, first.end()),
+              (Lines{"EditGoTo(\"l12\")", "AppHide()", "AppInfo(2)"}));
+}
+
+TEST_F(ExportFixture, FileExitIfPossibleFollowsTheBanList)
+{
+    const struct
+    {
+        const char *ban, *version;
+        bool exitSent;
+    } cases[] = {{"7.0;8.0;", "8.0", false},
+                 {"7.0;8.0", "8.0", true},
+                 {";", "", false},
+                 {"", "8.0", true},
+                 {"7.0", "7.0", true}};
+    for (const auto &c : cases) {
+        auto word = std::make_shared<RecordingWordBasic>();
+        word->answer("AppInfo", QVariant(QByteArray(c.version)));
+        state.WordBasicSession = word;
+        state.BanFileExit = c.ban;
+        FileExit_IfPossible(state);
+        EXPECT_EQ(word->transcript(),
+                  c.exitSent ? (Lines{"AppInfo(2)", "FileExit(2)"}) : (Lines{"AppInfo(2)"}))
+            << c.ban << " / " << c.version;
+    }
+    state.WordBasicSession.reset();
+    FileExit_IfPossible(state); // an empty session: nothing to ask, no failure
+    EXPECT_EQ(engine.creationAttempts(), 0);
+}
+
+TEST_F(ExportFixture, FailedCreationShowsItsBoxAndKeepsTheOldSession)
+{
+    exportReview(state, page);
+    engine.failCreation = QStringLiteral("Недопустимая строка с указанием класса");
+    exportReview(state, page);
+
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Невозможно работать с Word.Basic. Извините, это конец..."));
+    EXPECT_TRUE(dialogs.messages[0].caption.isEmpty()); // the platform's own caption
+    EXPECT_EQ(engine.journal().back(), "creation failed");
+    EXPECT_EQ(state.WordBasicSession, engine.instances().at(0)); // hidden and asked to quit
+    EXPECT_EQ(transcript(1).back(), "FileExit(2)");
+}
+
+TEST_F(ExportFixture, FailedFileNewShowsItsBoxAndEndsTheExport)
+{
+    engine.prepare = [](RecordingWordBasic &w) {
+        w.fail("FileNew", QStringLiteral("Нет шаблона"));
+    };
+    exportReview(state, page);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Проблемы применения стиля Normal.dot. Извините, это конец..."));
+    EXPECT_EQ(transcript(), (Lines{"AppShow()", "FileNew(\"Normal\")"}));
+    EXPECT_EQ(state.WordBasicSession, engine.instances().at(0));
+}
+
+TEST_F(ExportFixture, OtherFailuresStopTheExportAndReachTheCaller)
+{
+    engine.prepare = [](RecordingWordBasic &w) {
+        w.fail("ToggleFull", QStringLiteral("Сбой вызова"));
+    };
+    state.MSW_FS = true;
+    try {
+        exportReview(state, page);
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Сбой вызова"));
+    }
+    EXPECT_EQ(transcript(),
+              (Lines{"AppShow()", "FileNew(\"Normal\")", "SpacePara15()", "ToggleFull()"}));
+    EXPECT_EQ(state.WordBasicSession, engine.instances().at(0));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(ExportFixture, FailureOfTheOldInstanceStopsBeforeCreation)
+{
+    auto old = std::make_shared<RecordingWordBasic>();
+    old->fail("AppHide", QStringLiteral("Сервер RPC недоступен"));
+    state.WordBasicSession = old;
+    EXPECT_THROW(exportReview(state, page), Error);
+    EXPECT_EQ(engine.creationAttempts(), 0);
+    EXPECT_EQ(state.WordBasicSession, old);
+
+    auto old2 = std::make_shared<RecordingWordBasic>();
+    old2->fail("FileExit", QStringLiteral("Сервер RPC недоступен"));
+    state.WordBasicSession = old2;
+    EXPECT_THROW(exportReview(state, page), Error);
+    EXPECT_EQ(old2->transcript(), (Lines{"AppHide()", "AppInfo(2)", "FileExit(2)"}));
+    EXPECT_EQ(engine.creationAttempts(), 0);
+}
