@@ -1,0 +1,177 @@
+#include "platform/codepage.h"
+#include "review/tform1.h"
+#include "support/scripteddialogs.h"
+#include "word/recordingwordbasic.h"
+#include "word/wordbasicfactory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zenir;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The main window with its page colours recorded.
+class ColourForm : public TForm1
+{
+public:
+    using TForm1::TForm1;
+    QList<QColor> colours;
+    void setPanelColor(const QColor &color) override
+    {
+        colours.append(color);
+        TForm1::setPanelColor(color);
+    }
+};
+
+const QColor lime(0, 255, 0), red(255, 0, 0), white(255, 255, 255);
+
+struct ExitFixture : ::testing::Test
+{
+    QTemporaryDir dir;
+    QString oldCwd = QDir::currentPath();
+    ScriptedDialogs dialogs;
+    RecordingWordEngine engine;
+    ReviewState state;
+    std::unique_ptr<ColourForm> form;
+    int sweeps = 0;
+
+    void SetUp() override
+    {
+        QDir::setCurrent(dir.path());
+        form = std::make_unique<ColourForm>(state);
+        form->setWindowSweep([this] { ++sweeps; });
+        dialogs.messages.clear();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        QDir::setCurrent(oldCwd);
+    }
+
+    // An export's word processor in the session, answering AppIsRunning in turn.
+    RecordingWordBasic &exported(std::initializer_list<int> running)
+    {
+        state.WordBasicSession = createWordBasic("Word.Basic");
+        RecordingWordBasic &word = *engine.instances().back();
+        for (int r : running)
+            word.answerOnce("AppIsRunning", r);
+        word.answer("AppInfo", QByteArray("8.0"));
+        return word;
+    }
+
+    bool closeWith(MessageAnswer answer)
+    {
+        dialogs.messageAnswers = {answer};
+        bool close = true;
+        form->FormClose(close);
+        return close;
+    }
+
+    QString settingsFile() const { return dir.filePath(QStringLiteral("Zenir.ini")); }
+};
+
+} // namespace
+
+TEST_F(ExitFixture, NoKeepsTheWindowAfterWritingTheSettings)
+{
+    RecordingWordBasic &word = exported({-1});
+    EXPECT_FALSE(closeWith(MessageAnswer::No));
+    EXPECT_TRUE(QFile::exists(settingsFile()));
+    EXPECT_TRUE(word.calls().isEmpty());
+    EXPECT_TRUE(form->colours.isEmpty());
+    EXPECT_EQ(sweeps, 0);
+
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const auto &question = dialogs.messages[0];
+    EXPECT_EQ(question.kind, MessageKind::Confirmation);
+    EXPECT_EQ(cp::fromUnicode(question.text),
+              cpText(u"Вы в самом деле хотите закончить работу или") + "\n\r" +
+                  cpText(u"продолжить дальнейшие высоконаучные изыскания ?"));
+}
+
+TEST_F(ExitFixture, YesWithoutClosingWordFlashesLime)
+{
+    state.AttCloseMSWOnExit = false;
+    RecordingWordBasic &word = exported({-1});
+    EXPECT_TRUE(closeWith(MessageAnswer::Yes));
+    EXPECT_TRUE(word.calls().isEmpty());
+    EXPECT_EQ(form->colours, (QList<QColor>{lime, white}));
+    EXPECT_EQ(sweeps, 0);
+}
+
+TEST_F(ExitFixture, YesWithoutAnExportEndsQuietly)
+{
+    EXPECT_TRUE(closeWith(MessageAnswer::Yes));
+    EXPECT_TRUE(form->colours.isEmpty());
+    EXPECT_EQ(sweeps, 0);
+}
+
+TEST_F(ExitFixture, WordNotRunningIsLeftAloneButSwept)
+{
+    RecordingWordBasic &word = exported({0});
+    EXPECT_TRUE(closeWith(MessageAnswer::Yes));
+    EXPECT_EQ(word.transcript(), (Lines{"AppIsRunning(\"Microsoft Word\")"}));
+    EXPECT_TRUE(state.WordBasicSession) << "the reference is kept";
+    EXPECT_EQ(form->colours, (QList<QColor>{red, white}));
+    EXPECT_EQ(sweeps, 1);
+}
+
+TEST_F(ExitFixture, WordAskedToQuitThenForgottenAndSwept)
+{
+    RecordingWordBasic &word = exported({-1, -1});
+    EXPECT_TRUE(closeWith(MessageAnswer::Yes));
+    EXPECT_EQ(word.transcript(),
+              (Lines{"AppIsRunning(\"Microsoft Word\")", "AppHide()", "AppInfo(2)", "FileExit(2)",
+                     "AppIsRunning(\"Microsoft Word\")"}));
+    EXPECT_FALSE(state.WordBasicSession);
+    EXPECT_EQ(sweeps, 1);
+
+    // Still running after the request: the reference stays; without forced ending, no sweep.
+    RecordingWordBasic &second = exported({-1, 1});
+    state.ForceTerminateMSW = false;
+    form->colours.clear();
+    EXPECT_TRUE(closeWith(MessageAnswer::Yes));
+    EXPECT_EQ(second.calls().size(), 5);
+    EXPECT_TRUE(state.WordBasicSession);
+    EXPECT_TRUE(form->colours.isEmpty());
+    EXPECT_EQ(sweeps, 1);
+}
+
+TEST_F(ExitFixture, BoxClosedWithoutAnswerClosesWithoutWordHandling)
+{
+    RecordingWordBasic &word = exported({-1, -1});
+    EXPECT_TRUE(closeWith(MessageAnswer::Closed));
+    EXPECT_TRUE(word.calls().isEmpty());
+    EXPECT_EQ(sweeps, 0);
+}
+
+TEST_F(ExitFixture, UnwritableSettingsStillAskAndClose)
+{
+    QFile ini(settingsFile());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Comm_Set]\r\nHead_1=old\r\n");
+    ini.close();
+    ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+
+    EXPECT_TRUE(closeWith(MessageAnswer::Yes));
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Unable to write to ")));
+    EXPECT_EQ(dialogs.messages[1].kind, MessageKind::Confirmation);
+}
+
+TEST_F(ExitFixture, FailingWordStepIsShownAndTheCloseGoesOn)
+{
+    RecordingWordBasic &word = exported({-1});
+    word.fail("AppHide", QStringLiteral("The editor has gone"));
+    EXPECT_TRUE(closeWith(MessageAnswer::Yes));
+    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("The editor has gone.")});
+    EXPECT_EQ(form->colours, (QList<QColor>{red, white}));
+    EXPECT_EQ(sweeps, 1);
+}
