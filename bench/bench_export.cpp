@@ -5,8 +5,8 @@
 //   bench_export --write-sample=DIR   writes the same review as review.txt (UTF-8) and
 //                                     review.docx, for timing other converters on it
 #include "platform/codepage.h"
-#include "review/page.h"
 #include "review/reviewstate.h"
+#include "support/nullpage.h"
 #include "word/builtinwordbasic.h"
 #include "word/documentfiles.h"
 #include "word/export.h"
@@ -16,10 +16,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cstring>
 
 using namespace zenir;
@@ -30,17 +28,40 @@ constexpr int sectionBytes = 10 * 1024;
 constexpr int wrapColumn = 75; // about what a memo of the page shows on one line
 
 // A page whose memos hold typed paragraphs, wrapped at word boundaries as a memo does.
-class SamplePage : public Page
+class SamplePage : public NullPage
 {
 public:
     SamplePage()
     {
-        static const char16_t *const words[] = {
-            u"разработанная", u"программа", u"обеспечивает", u"обработку", u"данных",
-            u"статистической", u"выборки", u"в", u"соответствии", u"с", u"требованиями",
-            u"задания,", u"а", u"также", u"позволяет", u"получить", u"результаты", u"высокой",
-            u"точности.", u"Студент", u"самостоятельно", u"выполнил", u"анализ", u"предметной",
-            u"области", u"и", u"обосновал", u"выбор", u"методов."};
+        static const char16_t *const words[] = {u"разработанная",
+                                                u"программа",
+                                                u"обеспечивает",
+                                                u"обработку",
+                                                u"данных",
+                                                u"статистической",
+                                                u"выборки",
+                                                u"в",
+                                                u"соответствии",
+                                                u"с",
+                                                u"требованиями",
+                                                u"задания,",
+                                                u"а",
+                                                u"также",
+                                                u"позволяет",
+                                                u"получить",
+                                                u"результаты",
+                                                u"высокой",
+                                                u"точности.",
+                                                u"Студент",
+                                                u"самостоятельно",
+                                                u"выполнил",
+                                                u"анализ",
+                                                u"предметной",
+                                                u"области",
+                                                u"и",
+                                                u"обосновал",
+                                                u"выбор",
+                                                u"методов."};
         for (int row = 0; row < 5; ++row) {
             QByteArray text;
             QList<QByteArray> lines;
@@ -74,18 +95,6 @@ public:
     QByteArray memoText(int row) const override { return m_text[row - 1]; }
     void setMemoText(int, const QByteArray &) override {}
     QList<QByteArray> memoLines(int row) const override { return m_lines[row - 1]; }
-    void memoCut(int) override {}
-    void memoCopy(int) override {}
-    void memoPaste(int) override {}
-    bool memoCanUndo(int) const override { return false; }
-    void memoUndo(int) override {}
-    QByteArray labelText(PageLabel) const override { return {}; }
-    void setLabelText(PageLabel, const QByteArray &) override {}
-    void setControlFont(TextControl, const QByteArray &, int, quint8) override {}
-    quint8 controlFontStyle(TextControl) const override { return 0; }
-    bool isChecked(CheckItem) const override { return false; }
-    void setChecked(CheckItem, bool) override {}
-    void setPanelColor(const QColor &) override {}
 
 private:
     std::array<QByteArray, 5> m_text;
@@ -123,7 +132,10 @@ void BM_ExportToSavedDocx(benchmark::State &s)
     }
     s.SetBytesProcessed(s.iterations() * 5 * sectionBytes);
 }
-BENCHMARK(BM_ExportToSavedDocx)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly();
+BENCHMARK(BM_ExportToSavedDocx)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly();
 
 // The parts of it, for finding where the time goes.
 void BM_ExportOnly(benchmark::State &s)

@@ -1,10 +1,10 @@
 // The settings file is read and written one key at a time, each write replacing the
 // whole file safely. What that costs for the 25 keys of a save, and for a read.
 #include "platform/codepage.h"
-#include "review/page.h"
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
 #include "settings/config.h"
+#include "support/nullpage.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,26 +14,6 @@
 using namespace zenir;
 
 namespace {
-
-class NullPage : public Page
-{
-public:
-    QByteArray memoText(int) const override { return {}; }
-    void setMemoText(int, const QByteArray &) override {}
-    QList<QByteArray> memoLines(int) const override { return {}; }
-    void memoCut(int) override {}
-    void memoCopy(int) override {}
-    void memoPaste(int) override {}
-    bool memoCanUndo(int) const override { return false; }
-    void memoUndo(int) override {}
-    QByteArray labelText(PageLabel) const override { return {}; }
-    void setLabelText(PageLabel, const QByteArray &) override {}
-    void setControlFont(TextControl, const QByteArray &, int, quint8) override {}
-    quint8 controlFontStyle(TextControl) const override { return 0; }
-    bool isChecked(CheckItem) const override { return false; }
-    void setChecked(CheckItem, bool) override {}
-    void setPanelColor(const QColor &) override {}
-};
 
 // A start directory (beside the build, on the disk the program would use) and its state.
 struct Place

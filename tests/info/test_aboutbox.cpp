@@ -5,7 +5,7 @@
 #include "platform/systemfacts.h"
 #include "review/geometry.h"
 #include "review/tform1.h"
-#include "support/scripteddialogs.h"
+#include "support/formfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -225,27 +225,8 @@ TEST(AboutBox, PaintsItsColoursAndTexts)
 
 namespace {
 
-struct AboutFromTheMenu : ::testing::Test
+struct AboutFromTheMenu : FormFixture
 {
-    QTemporaryDir startDir;
-    QString oldCwd = QDir::currentPath();
-    ScriptedDialogs dialogs;
-    ReviewState state;
-    std::unique_ptr<TForm1> form;
-
-    void SetUp() override
-    {
-        QDir::setCurrent(startDir.path());
-        form = std::make_unique<TForm1>(state);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-    void TearDown() override
-    {
-        form.reset();
-        QDir::setCurrent(oldCwd);
-    }
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "platform/systemfacts.h"
 #include "review/reviewstate.h"
 #include "review/tform1.h"
-#include "support/scripteddialogs.h"
+#include "support/formfixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -244,28 +244,9 @@ TEST(Help, ReadMeInTheStartDirectory)
 namespace {
 
 // The main window started in a start directory of its own.
-struct InfoCommands : ::testing::Test
+struct InfoCommands : FormFixture
 {
-    QTemporaryDir startDir;
     QTemporaryDir elsewhere;
-    QString oldCwd = QDir::currentPath();
-    ScriptedDialogs dialogs;
-    ReviewState state;
-    std::unique_ptr<TForm1> form;
-
-    void SetUp() override
-    {
-        QDir::setCurrent(startDir.path());
-        form = std::make_unique<TForm1>(state);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-    void TearDown() override
-    {
-        form.reset();
-        QDir::setCurrent(oldCwd);
-    }
 };
 
 } // namespace
@@ -276,7 +257,7 @@ TEST_F(InfoCommands, HelpOpensReadMeOfTheStartDirectoryAfterTheCurrentOneMoved)
     form->action("Help_1")->trigger();
     ASSERT_EQ(dialogs.shellOpens.size(), 1);
     EXPECT_EQ(dialogs.shellOpens[0],
-              QUrl::fromLocalFile(QDir(startDir.path()).filePath(QStringLiteral("Read_Me.txt"))));
+              QUrl::fromLocalFile(QDir(dir.path()).filePath(QStringLiteral("Read_Me.txt"))));
     EXPECT_TRUE(dialogs.shellOpens[0].isLocalFile());
     EXPECT_EQ(form->action("Help_1")->shortcut(), QKeySequence(Qt::Key_F1));
 }

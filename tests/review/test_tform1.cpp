@@ -2,8 +2,7 @@
 #include "review/geometry.h"
 #include "review/memo.h"
 #include "review/tform1.h"
-#include "support/printers.h"
-#include "support/scripteddialogs.h"
+#include "support/formfixture.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -21,30 +20,8 @@ using namespace zenir;
 
 namespace {
 
-// A main window started in an empty start directory of its own.
-struct FormFixture : ::testing::Test
+struct MainWindow : FormFixture
 {
-    QTemporaryDir dir;
-    QString oldCwd = QDir::currentPath();
-    ScriptedDialogs dialogs;
-    ReviewState state;
-    std::unique_ptr<TForm1> form;
-
-    void SetUp() override
-    {
-        QDir::setCurrent(dir.path());
-        form = std::make_unique<TForm1>(state);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        QDir::setCurrent(oldCwd);
-    }
-
     // Opens the section menu on a memo the way a right click does, and closes it again.
     void rightClick(Memo *memo)
     {
@@ -73,7 +50,7 @@ TEST(Geometry, TrackingLimits)
     EXPECT_EQ(trackingLimits(756, 756).maximum, QSize(800, 751));
 }
 
-TEST_F(FormFixture, StartsWithTheDesignedWindowAndPage)
+TEST_F(MainWindow, StartsWithTheDesignedWindowAndPage)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral(" ZENIR program"));
     EXPECT_EQ(form->size(), QSize(640, 492));
@@ -98,7 +75,7 @@ TEST_F(FormFixture, StartsWithTheDesignedWindowAndPage)
     EXPECT_EQ(state.Par_Useful, cp::fromUnicode(dir.path() + QStringLiteral("/Useful/Default.use")));
 }
 
-TEST_F(FormFixture, AnchoredControlsFollowTheWidth)
+TEST_F(MainWindow, AnchoredControlsFollowTheWidth)
 {
     const int memoWidth = form->memo(1)->width();
     const int foot2Left = form->label(PageLabel::Foot_2)->x();
@@ -111,7 +88,7 @@ TEST_F(FormFixture, AnchoredControlsFollowTheWidth)
     EXPECT_EQ(form->label(PageLabel::Foot_2)->width(), 201);
 }
 
-TEST_F(FormFixture, CurrentSectionFollowsTheMemoInUse)
+TEST_F(MainWindow, CurrentSectionFollowsTheMemoInUse)
 {
     EXPECT_EQ(state.CurrentSection, 1) << "the first memo takes the focus at start";
 
@@ -131,7 +108,7 @@ TEST_F(FormFixture, CurrentSectionFollowsTheMemoInUse)
     EXPECT_EQ(state.CurrentSection, 0);
 }
 
-TEST_F(FormFixture, MainMenuShortcutsReachTheirItems)
+TEST_F(MainWindow, MainMenuShortcutsReachTheirItems)
 {
     for (const auto &[name, key] :
          {std::pair{"Save", QKeySequence(Qt::Key_F2)},
@@ -143,7 +120,7 @@ TEST_F(FormFixture, MainMenuShortcutsReachTheirItems)
     }
 }
 
-TEST_F(FormFixture, PopupShortcutActsOnTheMemoLastEntered)
+TEST_F(MainWindow, PopupShortcutActsOnTheMemoLastEntered)
 {
     form->memo(4)->setFocus();
     state.CurrentSection = 0; // as after expanding all sections
@@ -159,7 +136,7 @@ TEST_F(FormFixture, PopupShortcutActsOnTheMemoLastEntered)
     EXPECT_EQ(copy.count(), 1);
 }
 
-TEST_F(FormFixture, MemoTextAndDisplayLines)
+TEST_F(MainWindow, MemoTextAndDisplayLines)
 {
     form->setMemoText(2, "one\ntwo\rthree\r\n");
     EXPECT_EQ(form->memoText(2), QByteArray("one\r\ntwo\r\nthree\r\n"));

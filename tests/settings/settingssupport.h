@@ -1,6 +1,6 @@
 #pragma once
 
-#include "review/page.h"
+#include "support/nullpage.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -16,7 +16,7 @@
 namespace zenir {
 
 // A page without windows that remembers what it was given.
-class FakePage : public Page
+class FakePage : public NullPage
 {
 public:
     struct Font
@@ -35,11 +35,6 @@ public:
     QByteArray memoText(int row) const override { return memos.at(row); }
     void setMemoText(int row, const QByteArray &text) override { memos.at(row) = text; }
     QList<QByteArray> memoLines(int row) const override { return memos.at(row).split('\n'); }
-    void memoCut(int) override {}
-    void memoCopy(int) override {}
-    void memoPaste(int) override {}
-    bool memoCanUndo(int) const override { return false; }
-    void memoUndo(int) override {}
     QByteArray labelText(PageLabel label) const override { return labels.at(int(label)); }
     void setLabelText(PageLabel label, const QByteArray &text) override
     {
@@ -57,7 +52,6 @@ public:
     }
     bool isChecked(CheckItem item) const override { return checks.at(int(item)); }
     void setChecked(CheckItem item, bool checked) override { checks.at(int(item)) = checked; }
-    void setPanelColor(const QColor &) override {}
 };
 
 inline QByteArray fileBytes(const QString &path)

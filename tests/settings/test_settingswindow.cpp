@@ -4,8 +4,7 @@
 #include "review/memo.h"
 #include "review/tform1.h"
 #include "settings/settingssupport.h"
-#include "support/printers.h"
-#include "support/scripteddialogs.h"
+#include "support/formfixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -17,24 +16,10 @@ using namespace zenir;
 namespace {
 
 // A main window started in a start directory that the test prepares first.
-struct Window : ::testing::Test
+struct Window : FormFixture
 {
-    QTemporaryDir dir;
-    QString oldCwd = QDir::currentPath();
-    ScriptedDialogs dialogs;
-    ReviewState state;
-    std::unique_ptr<TForm1> form;
-
-    void TearDown() override
-    {
-        form.reset();
-        QDir::setCurrent(oldCwd);
-    }
-    void start()
-    {
-        QDir::setCurrent(dir.path());
-        form = std::make_unique<TForm1>(state);
-    }
+    void SetUp() override {}
+    void start() { startForm(false); }
     QString path(const char *relative) const { return dir.filePath(QLatin1String(relative)); }
     QString ini() const { return path("Zenir.ini"); }
     QString labelText(PageLabel which) const { return form->label(which)->text(); }

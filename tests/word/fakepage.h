@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/codepage.h"
-#include "review/page.h"
+#include "support/nullpage.h"
 
 #include <QStringList>
 #include <array>
@@ -11,7 +11,7 @@ namespace zenir {
 
 // A review page without widgets: each memo is given as its typed lines, each typed line as
 // the display lines the memo wraps it into.
-class FakePage : public Page
+class FakePage : public NullPage
 {
 public:
     using TypedLine = QStringList; // its display lines
@@ -39,18 +39,6 @@ public:
     QByteArray memoText(int row) const override { return m_text[row - 1]; }
     void setMemoText(int row, const QByteArray &text) override { m_text[row - 1] = text; }
     QList<QByteArray> memoLines(int row) const override { return m_lines[row - 1]; }
-    void memoCut(int) override {}
-    void memoCopy(int) override {}
-    void memoPaste(int) override {}
-    bool memoCanUndo(int) const override { return false; }
-    void memoUndo(int) override {}
-    QByteArray labelText(PageLabel) const override { return {}; }
-    void setLabelText(PageLabel, const QByteArray &) override {}
-    void setControlFont(TextControl, const QByteArray &, int, quint8) override {}
-    quint8 controlFontStyle(TextControl) const override { return 0; }
-    bool isChecked(CheckItem) const override { return false; }
-    void setChecked(CheckItem, bool) override {}
-    void setPanelColor(const QColor &) override {}
 
 private:
     std::array<QByteArray, 5> m_text;

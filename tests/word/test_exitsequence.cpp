@@ -1,6 +1,6 @@
 #include "platform/codepage.h"
 #include "review/tform1.h"
-#include "support/scripteddialogs.h"
+#include "support/formfixture.h"
 #include "word/recordingwordbasic.h"
 #include "word/wordbasicfactory.h"
 
@@ -31,27 +31,17 @@ public:
 
 const QColor lime(0, 255, 0), red(255, 0, 0), white(255, 255, 255);
 
-struct ExitFixture : ::testing::Test
+struct ExitFixture : FormFixture
 {
-    QTemporaryDir dir;
-    QString oldCwd = QDir::currentPath();
-    ScriptedDialogs dialogs;
     RecordingWordEngine engine;
-    ReviewState state;
-    std::unique_ptr<ColourForm> form;
+    ColourForm *colourForm = nullptr;
     int sweeps = 0;
 
     void SetUp() override
     {
-        QDir::setCurrent(dir.path());
-        form = std::make_unique<ColourForm>(state);
+        colourForm = startForm<ColourForm>(false);
         form->setWindowSweep([this] { ++sweeps; });
         dialogs.messages.clear();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        QDir::setCurrent(oldCwd);
     }
 
     // An export's word processor in the session, answering AppIsRunning in turn.
@@ -84,7 +74,7 @@ TEST_F(ExitFixture, NoKeepsTheWindowAfterWritingTheSettings)
     EXPECT_FALSE(closeWith(MessageAnswer::No));
     EXPECT_TRUE(QFile::exists(settingsFile()));
     EXPECT_TRUE(word.calls().isEmpty());
-    EXPECT_TRUE(form->colours.isEmpty());
+    EXPECT_TRUE(colourForm->colours.isEmpty());
     EXPECT_EQ(sweeps, 0);
 
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -101,14 +91,14 @@ TEST_F(ExitFixture, YesWithoutClosingWordFlashesLime)
     RecordingWordBasic &word = exported({-1});
     EXPECT_TRUE(closeWith(MessageAnswer::Yes));
     EXPECT_TRUE(word.calls().isEmpty());
-    EXPECT_EQ(form->colours, (QList<QColor>{lime, white}));
+    EXPECT_EQ(colourForm->colours, (QList<QColor>{lime, white}));
     EXPECT_EQ(sweeps, 0);
 }
 
 TEST_F(ExitFixture, YesWithoutAnExportEndsQuietly)
 {
     EXPECT_TRUE(closeWith(MessageAnswer::Yes));
-    EXPECT_TRUE(form->colours.isEmpty());
+    EXPECT_TRUE(colourForm->colours.isEmpty());
     EXPECT_EQ(sweeps, 0);
 }
 
@@ -118,7 +108,7 @@ TEST_F(ExitFixture, WordNotRunningIsLeftAloneButSwept)
     EXPECT_TRUE(closeWith(MessageAnswer::Yes));
     EXPECT_EQ(word.transcript(), (Lines{"AppIsRunning(\"Microsoft Word\")"}));
     EXPECT_TRUE(state.WordBasicSession) << "the reference is kept";
-    EXPECT_EQ(form->colours, (QList<QColor>{red, white}));
+    EXPECT_EQ(colourForm->colours, (QList<QColor>{red, white}));
     EXPECT_EQ(sweeps, 1);
 }
 
@@ -135,11 +125,11 @@ TEST_F(ExitFixture, WordAskedToQuitThenForgottenAndSwept)
     // Still running after the request: the reference stays; without forced ending, no sweep.
     RecordingWordBasic &second = exported({-1, 1});
     state.ForceTerminateMSW = false;
-    form->colours.clear();
+    colourForm->colours.clear();
     EXPECT_TRUE(closeWith(MessageAnswer::Yes));
     EXPECT_EQ(second.calls().size(), 5);
     EXPECT_TRUE(state.WordBasicSession);
-    EXPECT_TRUE(form->colours.isEmpty());
+    EXPECT_TRUE(colourForm->colours.isEmpty());
     EXPECT_EQ(sweeps, 1);
 }
 
@@ -172,6 +162,6 @@ TEST_F(ExitFixture, FailingWordStepIsShownAndTheCloseGoesOn)
     word.fail("AppHide", QStringLiteral("The editor has gone"));
     EXPECT_TRUE(closeWith(MessageAnswer::Yes));
     EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("The editor has gone.")});
-    EXPECT_EQ(form->colours, (QList<QColor>{red, white}));
+    EXPECT_EQ(colourForm->colours, (QList<QColor>{red, white}));
     EXPECT_EQ(sweeps, 1);
 }

@@ -2,7 +2,7 @@
 #include "platform/error.h"
 #include "review/memo.h"
 #include "review/tform1.h"
-#include "support/scripteddialogs.h"
+#include "support/formfixture.h"
 #include "word/builtinwordbasic.h"
 #include "word/documentwindow.h"
 #include "word/recordingwordbasic.h"
@@ -37,30 +37,19 @@ const QString longParagraph = [] {
 }();
 
 // The main window in an empty start directory, the export through its menu command.
-struct ExportWindow : ::testing::Test
+struct ExportWindow : FormFixture
 {
-    QTemporaryDir dir;
-    QString oldCwd = QDir::currentPath();
-    ScriptedDialogs dialogs;
-    ReviewState state;
-    std::unique_ptr<TForm1> form;
-
     void SetUp() override
     {
-        QDir::setCurrent(dir.path());
         DocumentWindow::install();
-        form = std::make_unique<TForm1>(state);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        startForm();
         form->setMemoText(1, cp::fromUnicode(longParagraph + QStringLiteral("\nВторой абзац.")));
         form->setMemoText(5, cpText(u"Оценка: отлично."));
     }
     void TearDown() override
     {
         state.WordBasicSession.reset();
-        form.reset();
-        QDir::setCurrent(oldCwd);
+        FormFixture::TearDown();
     }
 
     void pressF5() { form->action("Run_MSWord")->trigger(); }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "review/tform1.h"
+#include "support/printers.h"
+#include "support/scripteddialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace zenir {
+
+// A main window started in an empty start directory of its own, answering from a script.
+// Tests that prepare the directory first override SetUp and call startForm themselves.
+class FormFixture : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString oldCwd = QDir::currentPath();
+    ScriptedDialogs dialogs;
+    ReviewState state;
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override { startForm(); }
+    void TearDown() override
+    {
+        form.reset();
+        QDir::setCurrent(oldCwd);
+    }
+
+    // Creates the window (of class Form) in the start directory; shown, it is active.
+    template <typename Form = TForm1>
+    Form *startForm(bool show = true)
+    {
+        QDir::setCurrent(dir.path());
+        auto created = std::make_unique<Form>(state);
+        Form *typed = created.get();
+        form = std::move(created);
+        if (show) {
+            form->show();
+            form->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            QApplication::processEvents();
+        }
+        return typed;
+    }
+
+    QString path(const QString &relative) const { return dir.filePath(relative); }
+
+    static void writeBytes(const QString &file, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray fileBytes(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+};
+
+} // namespace zenir
