@@ -9,6 +9,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libzip-dev libxcb1-dev
     xvfb xauth fonts-liberation2
+    # The LibreOffice engine: Writer, its SDK (UNO headers are generated from it at build
+    # time) and Russian hyphenation patterns.
+    libreoffice-writer libreoffice-dev hyphen-ru
 )
 
 missing=()
