@@ -2,6 +2,7 @@
 
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
@@ -10,6 +11,7 @@
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/FeatureStateEvent.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XDispatch.hpp>
@@ -146,6 +148,15 @@ int DocumentProbe::documentCount() const
         count += doc.is() ? 1 : 0;
     }
     return count;
+}
+
+void DocumentProbe::openOtherDocument() const
+{
+    css::uno::Sequence<css::beans::PropertyValue> props(1);
+    props.getArray()[0].Name = ou("Hidden");
+    props.getArray()[0].Value <<= true;
+    Reference<css::frame::XComponentLoader>(d->desktop, UNO_QUERY_THROW)
+        ->loadComponentFromURL(ou("private:factory/swriter"), ou("_blank"), 0, props);
 }
 
 QList<Paragraph> DocumentProbe::paragraphs() const

@@ -37,6 +37,8 @@ public:
     ~DocumentProbe();
 
     int documentCount() const;
+    // Opens a document of the probe's own in the office, as a user would.
+    void openOtherDocument() const;
     QList<Paragraph> paragraphs() const;
     int defaultStyleLineSpacing() const; // percent, of paragraph style "Standard"
     bool frameVisible() const;

@@ -282,6 +282,25 @@ TEST_F(LibreOfficeEngine, FileExitClosesWithoutSavingAndEndsTheOffice)
     EXPECT_FALSE(message.empty());
 }
 
+TEST_F(LibreOfficeEngine, FileExitLeavesAnOfficeThatHoldsOtherDocumentsRunning)
+{
+    // The user's own office, already running, serves the engine too: quitting it would
+    // take the user's documents along.
+    const QString pipe = OfficeSandbox::freshPipeName();
+    WordBasicRef word = startWithDocument(pipe);
+    call(*word, "Insert", {text("review")});
+    const DocumentProbe probe(pipe);
+    probe.openOtherDocument();
+    ASSERT_EQ(probe.documentCount(), 2);
+
+    call(*word, "FileExit", {number(2)});
+
+    EXPECT_EQ(probe.documentCount(), 1);
+    EXPECT_TRUE(probe.paragraphs().value(0).text.isEmpty()); // the user's, not the review
+    EXPECT_EQ(call(*word, "AppIsRunning", {text("Microsoft Word")}), QVariant(-1));
+    EXPECT_FALSE(sandbox->processes(pipe).isEmpty());
+}
+
 TEST_F(LibreOfficeEngine, SecondExportReplacesTheFirstInstance)
 {
     const QString firstPipe = OfficeSandbox::freshPipeName();
