@@ -10,6 +10,9 @@ packages=(
     libzip-dev libxcb1-dev
     xvfb xauth fonts-liberation2
     python3-docx
+    # The LibreOffice engine: Writer, its SDK (UNO headers are generated from it at build
+    # time) and Russian hyphenation patterns.
+    libreoffice-writer libreoffice-dev hyphen-ru
 )
 
 missing=()

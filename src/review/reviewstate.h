@@ -27,6 +27,7 @@ struct ReviewState
     Text255 BanFileExit;
     bool AttCloseMSWOnExit = true;
     bool ForceTerminateMSW = true;
+    Text255 WordEngine; // "auto", "libreoffice" or "builtin"; read, never written
 
     // Section files last used ("ParagraphFileName").
     Text255 Par_About, Par_How, Par_Person, Par_Useful, Par_Infer;

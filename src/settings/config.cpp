@@ -74,6 +74,7 @@ void readSettings(ReviewState &s, const ProfileFile &ini)
     s.BanFileExit = ini.readText(mswSet, "BanFileExit", "7.0");
     s.AttCloseMSWOnExit = ini.readBool(mswSet, "AttCloseMSWOnExit", true);
     s.ForceTerminateMSW = ini.readBool(mswSet, "ForceTerminateMSW", true);
+    s.WordEngine = ini.readText(mswSet, "WordEngine", "auto");
 
     for (const TextKey &k : pathKeys)
         s.*k.field = ini.readText(paragraphFileName, k.key, s.*k.field);

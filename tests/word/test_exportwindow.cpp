@@ -43,6 +43,7 @@ struct ExportWindow : FormFixture
     {
         DocumentWindow::install();
         startForm();
+        state.WordEngine = "builtin"; // whether or not LibreOffice is installed here
         form->setMemoText(1, cp::fromUnicode(longParagraph + QStringLiteral("\nВторой абзац.")));
         form->setMemoText(5, cpText(u"Оценка: отлично."));
     }

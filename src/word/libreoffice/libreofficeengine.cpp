@@ -1,0 +1,152 @@
+#include "word/libreoffice/libreofficeengine.h"
+
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "review/reviewstate.h"
+#include "word/libreoffice/libreofficemodule.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibrary>
+#include <QRandomGenerator>
+
+namespace zenir {
+namespace {
+
+// Loaded once and never unloaded: the objects it makes and the UNO runtime it starts
+// live until the program ends.
+ZenirCreateLibreOfficeWordBasic factory(QString *reason)
+{
+    static QString failure;
+    static const ZenirCreateLibreOfficeWordBasic create = [] {
+        QStringList candidates;
+        if (QCoreApplication::instance())
+            candidates << QCoreApplication::applicationDirPath() +
+                              QStringLiteral("/libzenir_libreoffice.so");
+        const QString built = QStringLiteral(ZENIR_LIBREOFFICE_MODULE_PATH);
+        if (!built.isEmpty())
+            candidates << built;
+        for (const QString &path : candidates) {
+            if (!QFileInfo::exists(path))
+                continue;
+            auto *library = new QLibrary(path);
+            if (!library->load()) {
+                failure = library->errorString();
+                delete library;
+                return ZenirCreateLibreOfficeWordBasic(nullptr);
+            }
+            auto f = reinterpret_cast<ZenirCreateLibreOfficeWordBasic>(
+                library->resolve(ZENIR_LIBREOFFICE_FACTORY));
+            if (!f)
+                failure = library->errorString();
+            return f;
+        }
+        failure = QStringLiteral("The LibreOffice engine was not built (no LibreOffice SDK)");
+        return ZenirCreateLibreOfficeWordBasic(nullptr);
+    }();
+    if (!create && reason)
+        *reason = failure;
+    return create;
+}
+
+void pumpEvents(void *)
+{
+    // Repaint only: a click must not start another command while the office starts.
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+class BusyWhileStarting
+{
+public:
+    explicit BusyWhileStarting(const std::function<void(const QString &)> &status)
+        : m_status(status)
+    {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            m_cursor = true;
+        }
+        if (m_status)
+            m_status(QStringLiteral("Запускается LibreOffice Writer..."));
+        pumpEvents(nullptr);
+    }
+    ~BusyWhileStarting()
+    {
+        if (m_status)
+            m_status(QString());
+        if (m_cursor)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    const std::function<void(const QString &)> &m_status;
+    bool m_cursor = false;
+};
+
+} // namespace
+
+bool libreOfficeEngineLoads(QString *reason)
+{
+    return factory(reason) != nullptr;
+}
+
+WordBasicRef createLibreOfficeWordBasic(const LibreOfficeStart &start)
+{
+    QString reason;
+    const ZenirCreateLibreOfficeWordBasic create = factory(&reason);
+    if (!create)
+        throw Error(reason);
+
+    static quint32 counter = 0;
+    const QString pipe =
+        !start.pipeName.isEmpty()
+            ? start.pipeName
+            : QStringLiteral("zenir_%1_%2_%3")
+                  .arg(QCoreApplication::applicationPid())
+                  .arg(++counter)
+                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QByteArray programDir = start.programDir.toUtf8();
+    const QByteArray profileUrl = start.profileUrl.toUtf8();
+    const QByteArray pipeName = pipe.toUtf8();
+    ZenirLibreOfficeStart options{};
+    options.abi = ZENIR_LIBREOFFICE_ABI;
+    options.programDir = programDir.constData();
+    options.profileUrl = profileUrl.constData();
+    options.pipeName = pipeName.constData();
+    options.headless = start.headless ? 1 : 0;
+    options.timeoutMs = start.timeoutMs;
+    options.pump = &pumpEvents;
+
+    BusyWhileStarting busy(start.status);
+    return WordBasicRef(create(&options));
+}
+
+WordEngine wordEngineFromSetting(const QByteArray &value)
+{
+    const QByteArray v = value.trimmed();
+    if (v.compare("libreoffice", Qt::CaseInsensitive) == 0)
+        return WordEngine::LibreOffice;
+    if (v.compare("builtin", Qt::CaseInsensitive) == 0)
+        return WordEngine::Builtin;
+    return WordEngine::Auto;
+}
+
+WordBasicRef createWordBasicForEngine(WordEngine engine,
+                                      const std::function<WordBasicRef()> &createBuiltin,
+                                      const LibreOfficeStart &start)
+{
+    if (engine == WordEngine::Builtin)
+        return createBuiltin();
+    try {
+        return createLibreOfficeWordBasic(start);
+    } catch (const Error &) {
+        if (engine == WordEngine::LibreOffice)
+            throw;
+    }
+    return createBuiltin();
+}
+
+} // namespace zenir

@@ -1,0 +1,26 @@
+// The module's one exported entry point.
+#include "platform/error.h"
+#include "word/libreoffice/libreofficemodule.h"
+#include "word/libreoffice/writerwordbasic.h"
+
+extern "C" __attribute__((visibility("default"))) zenir::WordBasic *
+zenirCreateLibreOfficeWordBasic(const ZenirLibreOfficeStart *start)
+{
+    using zenir::Error;
+    if (!start || start->abi != ZENIR_LIBREOFFICE_ABI)
+        throw Error(QStringLiteral("The LibreOffice engine module does not match the program"));
+    if (!start->pipeName || !*start->pipeName)
+        throw Error(QStringLiteral("No pipe name for LibreOffice"));
+
+    zenir::lo::StartOptions options;
+    options.programDir = start->programDir && *start->programDir
+                             ? QString::fromUtf8(start->programDir)
+                             : QStringLiteral(ZENIR_LIBREOFFICE_PROGRAM_DIR);
+    options.profileUrl = start->profileUrl ? QString::fromUtf8(start->profileUrl) : QString();
+    options.pipeName = QString::fromUtf8(start->pipeName);
+    options.headless = start->headless != 0;
+    options.timeoutMs = start->timeoutMs;
+    if (start->pump)
+        options.pump = [pump = start->pump, context = start->pumpContext] { pump(context); };
+    return zenir::lo::startWriterWordBasic(options).release();
+}

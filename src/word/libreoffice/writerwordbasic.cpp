@@ -1,0 +1,638 @@
+#include "word/libreoffice/writerwordbasic.h"
+
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "word/libreoffice/officeprocess.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QUrl>
+#include <cmath>
+#include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XDispatchHelper.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XFrames.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/style/LineSpacing.hpp>
+#include <com/sun/star/style/LineSpacingMode.hpp>
+#include <com/sun/star/style/ParagraphAdjust.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/theMacroExpander.hpp>
+#include <com/sun/star/view/XLineCursor.hpp>
+#include <com/sun/star/view/XViewCursor.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/exc_hlp.hxx>
+#include <rtl/bootstrap.hxx>
+#include <thread>
+
+namespace zenir::lo {
+
+namespace css = com::sun::star;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
+
+namespace {
+
+OUString toOUString(const QString &s)
+{
+    return OUString(reinterpret_cast<const sal_Unicode *>(s.utf16()), sal_Int32(s.size()));
+}
+
+QString toQString(const OUString &s)
+{
+    return QString(reinterpret_cast<const QChar *>(s.getStr()), s.getLength());
+}
+
+// Code-page bytes as the office's text.
+OUString fromCodePage(const QByteArray &bytes)
+{
+    return toOUString(cp::toUnicode(bytes));
+}
+
+QByteArray toCodePage(const OUString &s)
+{
+    return cp::fromUnicode(toQString(s));
+}
+
+// A Reference to a base interface: the SDK's headers give no implicit upcast.
+template <class Base, class Derived> Reference<Base> up(const Reference<Derived> &r)
+{
+    return Reference<Base>(static_cast<Base *>(r.get()));
+}
+
+// Turns whatever the office threw into an Error that carries the office's own message.
+[[noreturn]] void rethrowAsError()
+{
+    try {
+        throw;
+    } catch (const Error &) {
+        throw;
+    } catch (const css::uno::Exception &e) {
+        QString text = toQString(e.Message);
+        if (text.isEmpty())
+            text = toQString(cppu::getCaughtException().getValueTypeName());
+        throw Error(text);
+    } catch (const std::exception &e) {
+        throw Error(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+constexpr int pointsToHundredthMm(double points)
+{
+    // 72 points to the inch, 2540 hundredths of a millimetre to the inch.
+    return int(points * 2540.0 / 72.0 + (points < 0 ? -0.5 : 0.5));
+}
+
+// The arguments of one call, looked up by name (letter case does not count, as with
+// late-bound automation) or by position.
+class Args
+{
+public:
+    Args(const QByteArray &command, const QList<WordBasicArg> &list)
+        : m_command(command), m_list(list)
+    {
+    }
+
+    // Fails on a name not in names or on more than maxPositional positional arguments.
+    void accept(std::initializer_list<const char *> names, int maxPositional) const
+    {
+        int positional = 0;
+        for (const WordBasicArg &a : m_list) {
+            if (a.name.isEmpty()) {
+                if (++positional > maxPositional)
+                    throw Error(QStringLiteral("%1: too many arguments")
+                                    .arg(QString::fromLatin1(m_command)));
+                continue;
+            }
+            bool known = false;
+            for (const char *n : names)
+                known = known || a.name.compare(n, Qt::CaseInsensitive) == 0;
+            if (!known)
+                throw Error(QStringLiteral("%1: unknown named argument %2")
+                                .arg(QString::fromLatin1(m_command), QString::fromLatin1(a.name)));
+        }
+    }
+
+    // The named argument, else the positional one at index (-1: none).
+    const QVariant *find(const char *name, int index = -1) const
+    {
+        for (const WordBasicArg &a : m_list)
+            if (!a.name.isEmpty() && a.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &a.value;
+        int positional = 0;
+        for (const WordBasicArg &a : m_list)
+            if (a.name.isEmpty() && positional++ == index)
+                return &a.value;
+        return nullptr;
+    }
+
+    int integer(const QVariant &v) const
+    {
+        if (v.typeId() == QMetaType::QByteArray) {
+            bool ok = false;
+            const int n = v.toByteArray().trimmed().toInt(&ok);
+            if (ok)
+                return n;
+        } else if (v.canConvert<int>()) {
+            return v.toInt();
+        }
+        throw Error(QStringLiteral("%1: type mismatch").arg(QString::fromLatin1(m_command)));
+    }
+
+    QByteArray text(const QVariant &v) const
+    {
+        if (v.typeId() == QMetaType::QByteArray)
+            return v.toByteArray();
+        return QByteArray::number(integer(v));
+    }
+
+    // A measure in points: an integer, or a text holding a number of points.
+    double points(const QVariant &v) const
+    {
+        if (v.typeId() == QMetaType::QByteArray) {
+            QByteArray t = v.toByteArray().trimmed();
+            if (t.endsWith("pt"))
+                t.chop(2);
+            bool ok = false;
+            const double d = t.trimmed().replace(',', '.').toDouble(&ok);
+            if (ok)
+                return d;
+            throw Error(QStringLiteral("%1: type mismatch").arg(QString::fromLatin1(m_command)));
+        }
+        return integer(v);
+    }
+
+private:
+    const QByteArray &m_command;
+    const QList<WordBasicArg> &m_list;
+};
+
+class WriterWordBasic final : public WordBasic
+{
+public:
+    WriterWordBasic(Reference<css::uno::XComponentContext> office,
+                    Reference<css::frame::XDesktop2> desktop,
+                    std::unique_ptr<OfficeProcess> process)
+        : m_office(std::move(office)), m_process(std::move(process)), m_desktop(std::move(desktop))
+    {
+    }
+
+    QVariant call(const QByteArray &command, const QList<WordBasicArg> &args) override
+    {
+        using Handler = QVariant (WriterWordBasic::*)(const Args &);
+        static const struct
+        {
+            const char *name;
+            Handler handler;
+        } commands[] = {
+            {"AppShow", &WriterWordBasic::appShow},
+            {"AppHide", &WriterWordBasic::appHide},
+            {"FileNew", &WriterWordBasic::fileNew},
+            {"SpacePara1", &WriterWordBasic::spacePara1},
+            {"SpacePara15", &WriterWordBasic::spacePara15},
+            {"SpacePara2", &WriterWordBasic::spacePara2},
+            {"ToolsHyphenation", &WriterWordBasic::toolsHyphenation},
+            {"ToggleFull", &WriterWordBasic::toggleFull},
+            {"FormatParagraph", &WriterWordBasic::formatParagraph},
+            {"Bold", &WriterWordBasic::bold},
+            {"Insert", &WriterWordBasic::insert},
+            {"InsertPara", &WriterWordBasic::insertPara},
+            {"EditGoTo", &WriterWordBasic::editGoTo},
+            {"AppInfo", &WriterWordBasic::appInfo},
+            {"FileExit", &WriterWordBasic::fileExit},
+            {"AppIsRunning", &WriterWordBasic::appIsRunning},
+        };
+        for (const auto &c : commands) {
+            if (command.compare(c.name, Qt::CaseInsensitive) != 0)
+                continue;
+            try {
+                return (this->*c.handler)(Args(command, args));
+            } catch (...) {
+                rethrowAsError();
+            }
+        }
+        throw Error(QStringLiteral("Unknown WordBasic command: %1").arg(cp::toUnicode(command)));
+    }
+
+private:
+    QVariant appShow(const Args &args)
+    {
+        args.accept({}, 0);
+        m_visible = true;
+        if (m_frame.is()) {
+            m_frame->getContainerWindow()->setVisible(true);
+            Reference<css::awt::XTopWindow> top(m_frame->getContainerWindow(), UNO_QUERY);
+            if (top.is())
+                top->toFront();
+        }
+        return {};
+    }
+
+    QVariant appHide(const Args &args)
+    {
+        args.accept({}, 0);
+        m_visible = false;
+        if (m_frame.is())
+            m_frame->getContainerWindow()->setVisible(false);
+        return {};
+    }
+
+    QVariant fileNew(const Args &args)
+    {
+        args.accept({"Template", "NewTemplate"}, 2);
+        const QVariant *t = args.find("Template", 0);
+        const QString name = t ? cp::toUnicode(args.text(*t)).trimmed() : QString();
+        OUString url = OUString::createFromAscii("private:factory/swriter");
+        bool asTemplate = false;
+        if (!name.isEmpty() && name.compare(QStringLiteral("Normal"), Qt::CaseInsensitive) != 0) {
+            url = toOUString(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()).toString());
+            asTemplate = true;
+        }
+        Sequence<css::beans::PropertyValue> props(2);
+        props.getArray()[0].Name = OUString::createFromAscii("Hidden");
+        props.getArray()[0].Value <<= !m_visible;
+        props.getArray()[1].Name = OUString::createFromAscii("AsTemplate");
+        props.getArray()[1].Value <<= asTemplate;
+
+        Reference<css::frame::XComponentLoader> loader(m_desktop, UNO_QUERY_THROW);
+        Reference<css::text::XTextDocument> doc(
+            loader->loadComponentFromURL(url, OUString::createFromAscii("_blank"), 0, props),
+            UNO_QUERY);
+        if (!doc.is())
+            throw Error(QStringLiteral("LibreOffice could not make a text document from %1")
+                            .arg(toQString(url)));
+        Reference<css::frame::XModel> model(doc, UNO_QUERY_THROW);
+        m_document = doc;
+        m_documents.push_back(model);
+        m_frame = model->getCurrentController()->getFrame();
+        m_text = doc->getText();
+        m_cursor = m_text->createTextCursor();
+        m_cursor->gotoEnd(false);
+        m_bold = false;
+        return {};
+    }
+
+    QVariant spacePara1(const Args &args) { return spacePara(args, 100); }
+    QVariant spacePara15(const Args &args) { return spacePara(args, 150); }
+    QVariant spacePara2(const Args &args) { return spacePara(args, 200); }
+
+    QVariant spacePara(const Args &args, sal_Int16 percent)
+    {
+        args.accept({}, 0);
+        css::style::LineSpacing spacing;
+        spacing.Mode = css::style::LineSpacingMode::PROP;
+        spacing.Height = percent;
+        defaultParagraphStyle()->setPropertyValue(OUString::createFromAscii("ParaLineSpacing"),
+                                                  Any(spacing));
+        return {};
+    }
+
+    QVariant toolsHyphenation(const Args &args)
+    {
+        args.accept({"AutoHyphenation"}, 0);
+        const QVariant *on = args.find("AutoHyphenation");
+        if (!on)
+            return {};
+        const Reference<css::beans::XPropertySet> style = defaultParagraphStyle();
+        const bool hyphenate = args.integer(*on) != 0;
+        style->setPropertyValue(OUString::createFromAscii("ParaIsHyphenation"), Any(hyphenate));
+        // The office hyphenates by the language of the text: the review is Russian.
+        if (hyphenate)
+            style->setPropertyValue(
+                OUString::createFromAscii("CharLocale"),
+                Any(css::lang::Locale(OUString::createFromAscii("ru"),
+                                      OUString::createFromAscii("RU"), OUString())));
+        return {};
+    }
+
+    QVariant toggleFull(const Args &args)
+    {
+        args.accept({}, 0);
+        requireDocument();
+        Reference<css::frame::XDispatchProvider> provider(m_frame, UNO_QUERY_THROW);
+        css::frame::DispatchHelper::create(m_office)->executeDispatch(
+            provider, OUString::createFromAscii(".uno:FullScreen"), OUString(), 0, {});
+        return {};
+    }
+
+    QVariant formatParagraph(const Args &args)
+    {
+        args.accept({"LeftIndent", "RightIndent", "Alignment", "FirstIndent"}, 0);
+        requireDocument();
+        Reference<css::beans::XPropertySet> paragraph(m_cursor, UNO_QUERY_THROW);
+        if (const QVariant *v = args.find("LeftIndent"))
+            paragraph->setPropertyValue(OUString::createFromAscii("ParaLeftMargin"),
+                                        Any(sal_Int32(pointsToHundredthMm(args.points(*v)))));
+        if (const QVariant *v = args.find("RightIndent"))
+            paragraph->setPropertyValue(OUString::createFromAscii("ParaRightMargin"),
+                                        Any(sal_Int32(pointsToHundredthMm(args.points(*v)))));
+        if (const QVariant *v = args.find("Alignment")) {
+            // WordBasic counts left, centre, right, justified; the office has its own order.
+            static const css::style::ParagraphAdjust adjust[] = {
+                css::style::ParagraphAdjust_LEFT, css::style::ParagraphAdjust_CENTER,
+                css::style::ParagraphAdjust_RIGHT, css::style::ParagraphAdjust_BLOCK};
+            const int code = args.integer(*v);
+            if (code < 0 || code > 3)
+                throw Error(
+                    QStringLiteral("FormatParagraph: Alignment %1 is out of range").arg(code));
+            paragraph->setPropertyValue(OUString::createFromAscii("ParaAdjust"),
+                                        Any(sal_Int16(adjust[code])));
+        }
+        if (const QVariant *v = args.find("FirstIndent"))
+            paragraph->setPropertyValue(OUString::createFromAscii("ParaFirstLineIndent"),
+                                        Any(sal_Int32(pointsToHundredthMm(args.points(*v)))));
+        return {};
+    }
+
+    QVariant bold(const Args &args)
+    {
+        args.accept({"On"}, 1);
+        requireDocument();
+        const QVariant *on = args.find("On", 0);
+        m_bold = on ? args.integer(*on) != 0 : !m_bold;
+        return {};
+    }
+
+    QVariant insert(const Args &args)
+    {
+        args.accept({"Text"}, 1);
+        requireDocument();
+        const QVariant *t = args.find("Text", 0);
+        if (!t)
+            throw Error(QStringLiteral("Insert: the text is missing"));
+        const QByteArray text = args.text(*t);
+        if (text.isEmpty())
+            return {};
+        // The typing weight goes with the insertion point, so that what follows a bold run
+        // is not bold by inheritance.
+        Reference<css::beans::XPropertySet>(m_cursor, UNO_QUERY_THROW)
+            ->setPropertyValue(
+                OUString::createFromAscii("CharWeight"),
+                Any(m_bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
+        // The office makes CR a paragraph end and LF a line break, as WordBasic does.
+        m_text->insertString(up<css::text::XTextRange>(m_cursor), fromCodePage(text), false);
+        return {};
+    }
+
+    QVariant insertPara(const Args &args)
+    {
+        args.accept({}, 0);
+        requireDocument();
+        m_text->insertControlCharacter(up<css::text::XTextRange>(m_cursor),
+                                       css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+        return {};
+    }
+
+    QVariant editGoTo(const Args &args)
+    {
+        args.accept({"Destination"}, 1);
+        requireDocument();
+        const QVariant *d = args.find("Destination", 0);
+        const QByteArray where = d ? args.text(*d).trimmed() : QByteArray();
+        bool ok = false;
+        const int line =
+            where.startsWith('l') || where.startsWith('L') ? where.mid(1).toInt(&ok) : 0;
+        if (!ok || line < 1)
+            throw Error(QStringLiteral("EditGoTo: cannot go to \"%1\"").arg(cp::toUnicode(where)));
+        Reference<css::text::XTextViewCursorSupplier> supplier(
+            Reference<css::frame::XModel>(m_document, UNO_QUERY_THROW)->getCurrentController(),
+            UNO_QUERY_THROW);
+        const Reference<css::text::XTextViewCursor> view = supplier->getViewCursor();
+        view->gotoStart(false);
+        if (line > 1)
+            Reference<css::view::XViewCursor>(view, UNO_QUERY_THROW)
+                ->goDown(sal_Int16(line - 1), false);
+        // Going down keeps the column of the first line, which may be centred.
+        Reference<css::view::XLineCursor>(view, UNO_QUERY_THROW)->gotoStartOfLine(false);
+        // Typing goes on where the view cursor now stands.
+        m_cursor->gotoRange(view->getStart(), false);
+        return {};
+    }
+
+    QVariant appInfo(const Args &args)
+    {
+        args.accept({}, 1);
+        const QVariant *what = args.find("", 0);
+        const int code = what ? args.integer(*what) : 0;
+        if (code == 2)
+            return toCodePage(productSetting("ooSetupVersion"));
+        if (code == 1)
+            return toCodePage(css::util::theMacroExpander::get(m_office)->expandMacros(
+                OUString::createFromAscii("$_OS $_ARCH")));
+        throw Error(QStringLiteral("AppInfo: no information of kind %1").arg(code));
+    }
+
+    QVariant fileExit(const Args &args)
+    {
+        args.accept({"Save"}, 1);
+        const QVariant *save = args.find("Save", 0);
+        if (!save || args.integer(*save) != 2)
+            throw Error(QStringLiteral("FileExit: only 2 (quit without saving) is supported"));
+        for (const Reference<css::frame::XModel> &model : m_documents) {
+            try {
+                Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(false);
+                Reference<css::util::XCloseable>(model, UNO_QUERY_THROW)->close(true);
+            } catch (const css::lang::DisposedException &) {
+                // The user has closed that document already.
+            }
+        }
+        m_documents.clear();
+        m_document.clear();
+        m_frame.clear();
+        m_text.clear();
+        m_cursor.clear();
+        // An office that also holds the user's own documents keeps running for them.
+        const Reference<css::container::XEnumeration> others =
+            m_desktop->getComponents()->createEnumeration();
+        if (others->hasMoreElements())
+            return {};
+        if (m_desktop->terminate())
+            waitUntilGone();
+        return {};
+    }
+
+    QVariant appIsRunning(const Args &args)
+    {
+        args.accept({}, 1);
+        return answers() ? -1 : 0;
+    }
+
+    void requireDocument() const
+    {
+        if (!m_document.is())
+            throw Error(
+                QStringLiteral("This command is not available because no document is open"));
+    }
+
+    Reference<css::beans::XPropertySet> defaultParagraphStyle() const
+    {
+        requireDocument();
+        Reference<css::style::XStyleFamiliesSupplier> families(m_document, UNO_QUERY_THROW);
+        Reference<css::container::XNameAccess> styles(
+            families->getStyleFamilies()->getByName(OUString::createFromAscii("ParagraphStyles")),
+            UNO_QUERY_THROW);
+        return Reference<css::beans::XPropertySet>(
+            styles->getByName(OUString::createFromAscii("Standard")), UNO_QUERY_THROW);
+    }
+
+    OUString productSetting(const char *name) const
+    {
+        const Reference<css::lang::XMultiServiceFactory> provider =
+            css::configuration::theDefaultProvider::get(m_office);
+        css::beans::PropertyValue path;
+        path.Name = OUString::createFromAscii("nodepath");
+        path.Value <<= OUString::createFromAscii("/org.openoffice.Setup/Product");
+        Sequence<Any> arguments(1);
+        arguments.getArray()[0] <<= path;
+        Reference<css::container::XNameAccess> product(
+            provider->createInstanceWithArguments(
+                OUString::createFromAscii("com.sun.star.configuration.ConfigurationAccess"),
+                arguments),
+            UNO_QUERY_THROW);
+        OUString value;
+        product->getByName(OUString::createFromAscii(name)) >>= value;
+        return value;
+    }
+
+    // True while the office still takes calls.
+    bool answers() const
+    {
+        try {
+            m_desktop->getFrames()->getCount();
+            return true;
+        } catch (const css::uno::Exception &) {
+            return false;
+        }
+    }
+
+    // After a successful terminate the office still answers for a moment; the next
+    // command (an AppIsRunning, a new start on the same profile) must find it gone.
+    void waitUntilGone()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        constexpr int limitMs = 20000;
+        while (m_process && !m_process->hasEnded() && timer.elapsed() < limitMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (answers() && timer.elapsed() < limitMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    Reference<css::uno::XComponentContext> m_office;
+    std::unique_ptr<OfficeProcess> m_process;
+    Reference<css::frame::XDesktop2> m_desktop;
+    std::vector<Reference<css::frame::XModel>> m_documents; // every document made here
+    Reference<css::text::XTextDocument> m_document;         // the one typed into
+    Reference<css::frame::XFrame> m_frame;
+    Reference<css::text::XText> m_text;
+    Reference<css::text::XTextCursor> m_cursor; // the insertion point
+    bool m_visible = false; // an automation instance starts hidden until AppShow
+    bool m_bold = false;
+};
+
+Reference<css::uno::XComponentContext> localContext(const QString &programDir)
+{
+    // Bootstrapped once and kept to the end: tearing UNO down while the process exits
+    // is not safe.
+    static Reference<css::uno::XComponentContext> *context = [&] {
+        rtl::Bootstrap::set(
+            OUString::createFromAscii("URE_BOOTSTRAP"),
+            toOUString(QStringLiteral("vnd.sun.star.pathname:%1/fundamentalrc").arg(programDir)));
+        return new Reference<css::uno::XComponentContext>(
+            cppu::defaultBootstrap_InitialComponentContext());
+    }();
+    return *context;
+}
+
+} // namespace
+
+std::unique_ptr<WordBasic> startWriterWordBasic(const StartOptions &options)
+{
+    Reference<css::uno::XComponentContext> local;
+    try {
+        local = localContext(QStringLiteral(ZENIR_LIBREOFFICE_PROGRAM_DIR));
+    } catch (...) {
+        rethrowAsError();
+    }
+
+    QStringList arguments{QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
+                          QStringLiteral("--accept=pipe,name=%1;urp;").arg(options.pipeName)};
+    if (!options.profileUrl.isEmpty())
+        arguments << QStringLiteral("-env:UserInstallation=%1").arg(options.profileUrl)
+                  << QStringLiteral("--norestore") << QStringLiteral("--nolockcheck");
+    if (options.headless)
+        arguments << QStringLiteral("--headless") << QStringLiteral("--invisible");
+    auto process =
+        std::make_unique<OfficeProcess>(options.programDir + QStringLiteral("/soffice"), arguments);
+
+    const OUString url = toOUString(
+        QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(options.pipeName));
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        const Reference<css::bridge::XUnoUrlResolver> resolver =
+            css::bridge::UnoUrlResolver::create(local);
+        for (;;) {
+            try {
+                Reference<css::uno::XComponentContext> office(resolver->resolve(url),
+                                                              UNO_QUERY_THROW);
+                Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(office);
+                return std::make_unique<WriterWordBasic>(office, desktop, std::move(process));
+            } catch (const css::connection::NoConnectException &) {
+            }
+            // A process that hands its request to an office already running ends with 0.
+            if (process->hasEnded() && process->exitCode() != 0)
+                throw Error(QStringLiteral("LibreOffice ended with exit code %1 before it "
+                                           "could be reached")
+                                .arg(process->exitCode()));
+            if (timer.elapsed() > options.timeoutMs)
+                throw Error(QStringLiteral("LibreOffice did not answer within %1 seconds")
+                                .arg(options.timeoutMs / 1000));
+            if (options.pump)
+                options.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    } catch (...) {
+        // An office that we started but cannot use would stay behind unseen.
+        if (!process->hasEnded())
+            process->kill();
+        rethrowAsError();
+    }
+}
+
+} // namespace zenir::lo

@@ -1,0 +1,268 @@
+#include "documentprobe.h"
+
+#include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/FeatureStateEvent.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XDispatch.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStatusListener.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/linguistic2/LinguServiceManager.hpp>
+#include <com/sun/star/linguistic2/XHyphenator.hpp>
+#include <com/sun/star/linguistic2/XLinguServiceManager2.hpp>
+#include <com/sun/star/linguistic2/XPossibleHyphens.hpp>
+#include <com/sun/star/style/LineSpacing.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/URL.hpp>
+#include <com/sun/star/util/URLTransformer.hpp>
+#include <com/sun/star/util/XURLTransformer.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/bootstrap.hxx>
+#include <stdexcept>
+
+namespace zenir::lotest {
+
+namespace css = com::sun::star;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
+
+namespace {
+
+OUString ou(const char *s)
+{
+    return OUString::createFromAscii(s);
+}
+
+OUString ou(const QString &s)
+{
+    return OUString(reinterpret_cast<const sal_Unicode *>(s.utf16()), sal_Int32(s.size()));
+}
+
+QString qs(const OUString &s)
+{
+    return QString(reinterpret_cast<const QChar *>(s.getStr()), s.getLength());
+}
+
+template <class T> T property(const Reference<css::beans::XPropertySet> &set, const char *name)
+{
+    T value{};
+    set->getPropertyValue(ou(name)) >>= value;
+    return value;
+}
+
+class StateListener : public cppu::WeakImplHelper1<css::frame::XStatusListener>
+{
+public:
+    void SAL_CALL statusChanged(const css::frame::FeatureStateEvent &event) override
+    {
+        event.State >>= state;
+        told = true;
+    }
+    void SAL_CALL disposing(const css::lang::EventObject &) override {}
+    bool state = false;
+    bool told = false;
+};
+
+} // namespace
+
+struct DocumentProbe::Private
+{
+    Reference<css::uno::XComponentContext> office;
+    Reference<css::frame::XDesktop2> desktop;
+
+    Reference<css::text::XTextDocument> document() const
+    {
+        const Reference<css::container::XEnumeration> all =
+            desktop->getComponents()->createEnumeration();
+        while (all->hasMoreElements()) {
+            Reference<css::text::XTextDocument> doc(all->nextElement(), UNO_QUERY);
+            if (doc.is())
+                return doc;
+        }
+        throw std::runtime_error("no text document is open");
+    }
+
+    Reference<css::frame::XFrame> frame() const
+    {
+        return Reference<css::frame::XModel>(document(), UNO_QUERY_THROW)
+            ->getCurrentController()
+            ->getFrame();
+    }
+};
+
+DocumentProbe::DocumentProbe(const QString &pipeName) : d(std::make_unique<Private>())
+{
+    try {
+        rtl::Bootstrap::set(
+            ou("URE_BOOTSTRAP"),
+            ou("vnd.sun.star.pathname:" ZENIR_LIBREOFFICE_PROGRAM_DIR "/fundamentalrc"));
+        static Reference<css::uno::XComponentContext> *local =
+            new Reference<css::uno::XComponentContext>(
+                cppu::defaultBootstrap_InitialComponentContext());
+        const Reference<css::bridge::XUnoUrlResolver> resolver =
+            css::bridge::UnoUrlResolver::create(*local);
+        d->office.set(
+            resolver->resolve(ou(
+                QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName))),
+            UNO_QUERY_THROW);
+        d->desktop = css::frame::Desktop::create(d->office);
+    } catch (const css::uno::Exception &e) {
+        throw std::runtime_error(qs(e.Message).toStdString());
+    }
+}
+
+DocumentProbe::~DocumentProbe() = default;
+
+int DocumentProbe::documentCount() const
+{
+    int count = 0;
+    const Reference<css::container::XEnumeration> all =
+        d->desktop->getComponents()->createEnumeration();
+    while (all->hasMoreElements()) {
+        Reference<css::text::XTextDocument> doc(all->nextElement(), UNO_QUERY);
+        count += doc.is() ? 1 : 0;
+    }
+    return count;
+}
+
+void DocumentProbe::openOtherDocument() const
+{
+    css::uno::Sequence<css::beans::PropertyValue> props(1);
+    props.getArray()[0].Name = ou("Hidden");
+    props.getArray()[0].Value <<= true;
+    Reference<css::frame::XComponentLoader>(d->desktop, UNO_QUERY_THROW)
+        ->loadComponentFromURL(ou("private:factory/swriter"), ou("_blank"), 0, props);
+}
+
+QList<Paragraph> DocumentProbe::paragraphs() const
+{
+    QList<Paragraph> result;
+    const Reference<css::container::XEnumerationAccess> text(d->document()->getText(),
+                                                             UNO_QUERY_THROW);
+    const Reference<css::container::XEnumeration> paragraphs = text->createEnumeration();
+    while (paragraphs->hasMoreElements()) {
+        const Any element = paragraphs->nextElement();
+        const Reference<css::beans::XPropertySet> props(element, UNO_QUERY_THROW);
+        Paragraph p;
+        p.text = qs(Reference<css::text::XTextRange>(element, UNO_QUERY_THROW)->getString());
+        p.adjust = property<sal_Int16>(props, "ParaAdjust");
+        p.leftMargin = property<sal_Int32>(props, "ParaLeftMargin");
+        p.rightMargin = property<sal_Int32>(props, "ParaRightMargin");
+        p.firstIndent = property<sal_Int32>(props, "ParaFirstLineIndent");
+        const auto spacing = property<css::style::LineSpacing>(props, "ParaLineSpacing");
+        p.spacingMode = spacing.Mode;
+        p.spacingHeight = spacing.Height;
+        p.hyphenation = property<sal_Bool>(props, "ParaIsHyphenation");
+        const auto locale = property<css::lang::Locale>(props, "CharLocale");
+        p.locale = qs(locale.Language) + QLatin1Char('-') + qs(locale.Country);
+
+        const Reference<css::container::XEnumeration> portions =
+            Reference<css::container::XEnumerationAccess>(element, UNO_QUERY_THROW)
+                ->createEnumeration();
+        while (portions->hasMoreElements()) {
+            const Any portion = portions->nextElement();
+            const Reference<css::beans::XPropertySet> pp(portion, UNO_QUERY_THROW);
+            const QString piece =
+                qs(Reference<css::text::XTextRange>(portion, UNO_QUERY_THROW)->getString());
+            if (piece.isEmpty())
+                continue;
+            const bool bold = property<float>(pp, "CharWeight") > css::awt::FontWeight::NORMAL;
+            if (!p.runs.isEmpty() && p.runs.back().bold == bold)
+                p.runs.back().text += piece;
+            else
+                p.runs.append({piece, bold});
+        }
+        result.append(p);
+    }
+    return result;
+}
+
+int DocumentProbe::defaultStyleLineSpacing() const
+{
+    const Reference<css::style::XStyleFamiliesSupplier> families(d->document(), UNO_QUERY_THROW);
+    const Reference<css::container::XNameAccess> styles(
+        families->getStyleFamilies()->getByName(ou("ParagraphStyles")), UNO_QUERY_THROW);
+    const Reference<css::beans::XPropertySet> standard(styles->getByName(ou("Standard")),
+                                                       UNO_QUERY_THROW);
+    return property<css::style::LineSpacing>(standard, "ParaLineSpacing").Height;
+}
+
+bool DocumentProbe::frameVisible() const
+{
+    return Reference<css::awt::XWindow2>(d->frame()->getContainerWindow(), UNO_QUERY_THROW)
+        ->isVisible();
+}
+
+bool DocumentProbe::fullScreen() const
+{
+    css::util::URL url;
+    url.Complete = ou(".uno:FullScreen");
+    css::util::URLTransformer::create(d->office)->parseStrict(url);
+    const Reference<css::frame::XDispatch> dispatch =
+        Reference<css::frame::XDispatchProvider>(d->frame(), UNO_QUERY_THROW)
+            ->queryDispatch(url, OUString(), 0);
+    if (!dispatch.is())
+        throw std::runtime_error("no dispatch for full screen");
+    auto *listener = new StateListener;
+    const Reference<css::frame::XStatusListener> keep(listener);
+    dispatch->addStatusListener(keep, url); // answers the current state at once
+    dispatch->removeStatusListener(keep, url);
+    if (!listener->told)
+        throw std::runtime_error("full screen state not told");
+    return listener->state;
+}
+
+bool DocumentProbe::viewCursorAtParagraphStart(QString *paragraphText) const
+{
+    const Reference<css::text::XTextDocument> doc = d->document();
+    const Reference<css::text::XTextViewCursorSupplier> supplier(
+        Reference<css::frame::XModel>(doc, UNO_QUERY_THROW)->getCurrentController(),
+        UNO_QUERY_THROW);
+    const Reference<css::text::XTextViewCursor> view = supplier->getViewCursor();
+    const Reference<css::text::XTextCursor> cursor =
+        doc->getText()->createTextCursorByRange(view->getStart());
+    const Reference<css::text::XParagraphCursor> paragraph(cursor, UNO_QUERY_THROW);
+    const bool atStart = paragraph->isStartOfParagraph();
+    paragraph->gotoEndOfParagraph(true);
+    *paragraphText = qs(cursor->getString());
+    return atStart;
+}
+
+bool DocumentProbe::hyphenatesRussian() const
+{
+    const Reference<css::linguistic2::XHyphenator> hyphenator =
+        css::linguistic2::LinguServiceManager::create(d->office)->getHyphenator();
+    const css::lang::Locale russian(ou("ru"), ou("RU"), OUString());
+    if (!hyphenator.is() || !hyphenator->hasLocale(russian))
+        return false;
+    const Reference<css::linguistic2::XPossibleHyphens> hyphens =
+        hyphenator->createPossibleHyphens(ou(QStringLiteral("автоматизированной")), russian, {});
+    return hyphens.is() && qs(hyphens->getPossibleHyphens()).contains(QLatin1Char('='));
+}
+
+} // namespace zenir::lotest

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace zenir::lotest {
+
+struct TextRun
+{
+    QString text;
+    bool bold = false;
+    bool operator==(const TextRun &) const = default;
+};
+
+struct Paragraph
+{
+    QString text;       // line breaks as "\n"
+    int adjust = -1;    // the office's own code: 0 left, 1 right, 2 block, 3 centre
+    int leftMargin = 0; // 1/100 mm
+    int rightMargin = 0;
+    int firstIndent = 0;
+    int spacingMode = -1; // 0: proportional
+    int spacingHeight = 0;
+    bool hyphenation = false;
+    QString locale;      // "ru-RU"
+    QList<TextRun> runs; // neighbouring portions of the same weight joined
+};
+
+// A second, independent connection to an office: reads back the one text document
+// that the engine made, as the office holds it.
+class DocumentProbe
+{
+public:
+    // Connects to the office accepting on pipeName; throws std::runtime_error.
+    explicit DocumentProbe(const QString &pipeName);
+    ~DocumentProbe();
+
+    int documentCount() const;
+    // Opens a document of the probe's own in the office, as a user would.
+    void openOtherDocument() const;
+    QList<Paragraph> paragraphs() const;
+    int defaultStyleLineSpacing() const; // percent, of paragraph style "Standard"
+    bool frameVisible() const;
+    bool fullScreen() const;
+    // The paragraph where the view cursor stands, from the cursor on; false when the
+    // cursor is not at a paragraph's start.
+    bool viewCursorAtParagraphStart(QString *paragraphText) const;
+    // Whether the office's hyphenator splits a Russian word.
+    bool hyphenatesRussian() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace zenir::lotest

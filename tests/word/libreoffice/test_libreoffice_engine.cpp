@@ -1,0 +1,388 @@
+// The LibreOffice engine against a real headless office on a private profile; what it
+// did is read back through a second UNO connection.
+#include "documentprobe.h"
+#include "officesandbox.h"
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "reviewexport.h"
+#include "word/libreoffice/libreofficeengine.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QSysInfo>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zenir;
+using namespace zenir::lotest;
+
+namespace {
+
+// The office's own paragraph adjust codes.
+enum Adjust { Left = 0, Right = 1, Block = 2, Centre = 3 };
+
+QVariant call(WordBasic &word, const char *command, const QList<WordBasicArg> &args = {})
+{
+    return word.call(command, args);
+}
+
+WordBasicArg text(const char *value)
+{
+    return {{}, QByteArray(value)};
+}
+WordBasicArg number(int value)
+{
+    return {{}, value};
+}
+
+std::string errorText(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const Error &e) {
+        return e.text().toStdString();
+    }
+    return "(no error)";
+}
+
+class LibreOfficeEngine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString why = OfficeSandbox::whyUnavailable();
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        sandbox = std::make_unique<OfficeSandbox>();
+    }
+
+    // A new office on the sandbox's profile, with a document made from the default template.
+    WordBasicRef startWithDocument(const QString &pipe)
+    {
+        WordBasicRef word = createLibreOfficeWordBasic(sandbox->start(pipe));
+        call(*word, "AppShow");
+        call(*word, "FileNew", {text("Normal")});
+        return word;
+    }
+
+    std::unique_ptr<OfficeSandbox> sandbox; // kills what a test left running
+};
+
+TEST_F(LibreOfficeEngine, TypicalReviewReadsBackAsExported)
+{
+    const QString pipe = OfficeSandbox::freshPipeName();
+    WordBasicRef word = createLibreOfficeWordBasic(sandbox->start(pipe));
+    ReviewTexts review = typicalReview();
+    review.lineSpacing = 1;
+    review.hyphenation = true;
+    review.fullScreen = true;
+    sendReview(*word, review);
+
+    const DocumentProbe probe(pipe);
+    EXPECT_EQ(probe.documentCount(), 1);
+    auto u = [](const QByteArray &b) { return cp::toUnicode(b); };
+    const int indent15pt = 529; // 15 points in 1/100 mm
+    const struct
+    {
+        QString text;
+        int adjust;
+        int firstIndent;
+        QList<TextRun> runs;
+    } expected[] = {
+        {u(review.head1), Centre, 0, {{u(review.head1), true}}},
+        {{}, Centre, 0, {}},
+        {u(review.head2), Centre, 0, {{u(review.head2), true}}},
+        {{}, Centre, 0, {}},
+        {u(review.head3), Centre, 0, {{u(review.head3), false}}},
+        {{}, Centre, 0, {}},
+        {u(review.head4), Centre, 0, {{u(review.head4), false}}},
+        {{}, Centre, 0, {}},
+        {u("'" + review.head51), Centre, 0, {{u("'" + review.head51), true}}},
+        {u(review.head52 + "'"), Centre, 0, {{u(review.head52 + "'"), false}}},
+        {{}, Centre, 0, {}},
+        {u(sectionText(review, 0)), Block, indent15pt, {{u(sectionText(review, 0)), false}}},
+        {u(sectionText(review, 1)), Block, indent15pt, {{u(sectionText(review, 1)), false}}},
+        {u(sectionText(review, 2)), Block, indent15pt, {{u(sectionText(review, 2)), false}}},
+        {{}, Block, indent15pt, {}}, // the empty section keeps its paragraph
+        {u(sectionText(review, 4)), Block, indent15pt, {{u(sectionText(review, 4)), false}}},
+        {{}, Left, 0, {}},
+        {u(review.foot11 + "\n" + review.foot12),
+         Left,
+         0,
+         {{u(review.foot11 + "\n" + review.foot12), false}}},
+        {u(review.foot2), Right, 0, {{u(review.foot2), false}}},
+    };
+    const QList<Paragraph> paragraphs = probe.paragraphs();
+    ASSERT_EQ(paragraphs.size(), int(std::size(expected)));
+    for (int i = 0; i < paragraphs.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const Paragraph &p = paragraphs[i];
+        EXPECT_EQ(p.text, expected[i].text);
+        EXPECT_EQ(p.adjust, expected[i].adjust);
+        EXPECT_EQ(p.firstIndent, expected[i].firstIndent);
+        EXPECT_EQ(p.leftMargin, 0);
+        EXPECT_EQ(p.rightMargin, 0);
+        EXPECT_EQ(p.runs, expected[i].runs);
+        EXPECT_EQ(p.spacingMode, 0); // proportional
+        EXPECT_EQ(p.spacingHeight, 150);
+        EXPECT_TRUE(p.hyphenation);
+        EXPECT_EQ(p.locale, QStringLiteral("ru-RU"));
+    }
+    EXPECT_TRUE(probe.hyphenatesRussian()) << "hyphen-ru is missing";
+    EXPECT_TRUE(probe.frameVisible());
+    EXPECT_TRUE(probe.fullScreen());
+    // Line 12 is the first line of the first section.
+    QString atCursor;
+    EXPECT_TRUE(probe.viewCursorAtParagraphStart(&atCursor));
+    EXPECT_EQ(atCursor, u(sectionText(review, 0)));
+}
+
+TEST_F(LibreOfficeEngine, LineSpacingGoesToTheDefaultParagraphStyle)
+{
+    const QString pipe = OfficeSandbox::freshPipeName();
+    WordBasicRef word = startWithDocument(pipe);
+    call(*word, "Insert", {text("one\rtwo")});
+    const DocumentProbe probe(pipe);
+    const struct
+    {
+        const char *command;
+        int percent;
+    } cases[] = {{"SpacePara2", 200}, {"SpacePara1", 100}, {"SpacePara15", 150}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        call(*word, c.command);
+        EXPECT_EQ(probe.defaultStyleLineSpacing(), c.percent);
+        for (const Paragraph &p : probe.paragraphs()) {
+            EXPECT_EQ(p.spacingMode, 0);
+            EXPECT_EQ(p.spacingHeight, c.percent);
+        }
+    }
+}
+
+TEST_F(LibreOfficeEngine, FormatParagraphMapsAlignmentAndConvertsPoints)
+{
+    const QString pipe = OfficeSandbox::freshPipeName();
+    WordBasicRef word = startWithDocument(pipe);
+    const struct
+    {
+        int left, right, alignment, first;
+        int adjust, leftMm, rightMm, firstMm; // the office's values, 1/100 mm
+    } cases[] = {
+        {0, 0, 0, 0, Left, 0, 0, 0},           {0, 0, 1, 0, Centre, 0, 0, 0},
+        {36, 18, 2, 0, Right, 1270, 635, 0},   {0, 0, 3, 15, Block, 0, 0, 529},
+        {72, 0, 3, -10, Block, 2540, 0, -353},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto &c = cases[i];
+        if (i > 0)
+            call(*word, "InsertPara");
+        call(*word, "FormatParagraph",
+             {{"LeftIndent", c.left},
+              {"RightIndent", c.right},
+              {"Alignment", c.alignment},
+              {"FirstIndent", c.first}});
+        call(*word, "Insert", {{{}, QByteArray::number(i)}});
+    }
+    // A code outside 0..3 is refused and changes nothing.
+    for (int bad : {4, -1})
+        EXPECT_NE(errorText([&] {
+                      call(*word, "FormatParagraph", {{"Alignment", bad}});
+                  }),
+                  "(no error)");
+
+    const QList<Paragraph> paragraphs = DocumentProbe(pipe).paragraphs();
+    ASSERT_EQ(paragraphs.size(), int(std::size(cases)));
+    for (int i = 0; i < paragraphs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(paragraphs[i].text, QString::number(i));
+        EXPECT_EQ(paragraphs[i].adjust, cases[i].adjust);
+        EXPECT_EQ(paragraphs[i].leftMargin, cases[i].leftMm);
+        EXPECT_EQ(paragraphs[i].rightMargin, cases[i].rightMm);
+        EXPECT_EQ(paragraphs[i].firstIndent, cases[i].firstMm);
+    }
+}
+
+TEST_F(LibreOfficeEngine, BoldAppliesToTextTypedNextAndInsertBreaksLines)
+{
+    const QString pipe = OfficeSandbox::freshPipeName();
+    WordBasicRef word = startWithDocument(pipe);
+    call(*word, "Insert", {text("a")});
+    call(*word, "Bold");
+    call(*word, "Insert", {text("b")});
+    call(*word, "InsertPara");
+    call(*word, "Insert", {text("c")}); // bold goes on into the new paragraph
+    call(*word, "Bold");
+    call(*word, "Insert", {text("d")});
+    call(*word, "Bold", {number(1)});
+    call(*word, "Insert", {text("e")});
+    call(*word, "Bold", {number(0)});
+    call(*word, "Insert", {text("f\ng\rh")}); // LF a line break, CR a new paragraph
+
+    const QList<Paragraph> paragraphs = DocumentProbe(pipe).paragraphs();
+    ASSERT_EQ(paragraphs.size(), 3);
+    EXPECT_EQ(paragraphs[0].runs,
+              (QList<TextRun>{{QStringLiteral("a"), false}, {QStringLiteral("b"), true}}));
+    EXPECT_EQ(paragraphs[1].runs, (QList<TextRun>{{QStringLiteral("c"), true},
+                                                  {QStringLiteral("d"), false},
+                                                  {QStringLiteral("e"), true},
+                                                  {QStringLiteral("f\ng"), false}}));
+    EXPECT_EQ(paragraphs[2].text, QStringLiteral("h"));
+}
+
+TEST_F(LibreOfficeEngine, AppHideAppShowAndToggleFullActOnTheFrame)
+{
+    const QString pipe = OfficeSandbox::freshPipeName();
+    WordBasicRef word = startWithDocument(pipe);
+    const DocumentProbe probe(pipe);
+    EXPECT_TRUE(probe.frameVisible());
+    call(*word, "AppHide");
+    EXPECT_FALSE(probe.frameVisible());
+    call(*word, "AppShow");
+    EXPECT_TRUE(probe.frameVisible());
+
+    EXPECT_FALSE(probe.fullScreen());
+    call(*word, "ToggleFull");
+    EXPECT_TRUE(probe.fullScreen());
+    call(*word, "ToggleFull");
+    EXPECT_FALSE(probe.fullScreen());
+}
+
+TEST_F(LibreOfficeEngine, AppInfoAnswersVersionAndEnvironment)
+{
+    WordBasicRef word = createLibreOfficeWordBasic(sandbox->start(OfficeSandbox::freshPipeName()));
+    const QVariant version = call(*word, "AppInfo", {number(2)});
+    ASSERT_EQ(version.typeId(), QMetaType::QByteArray);
+    EXPECT_FALSE(OfficeSandbox::installedVersion().isEmpty());
+    EXPECT_EQ(version.toByteArray(), OfficeSandbox::installedVersion().toLatin1());
+
+    const QVariant environment = call(*word, "AppInfo", {number(1)});
+    ASSERT_EQ(environment.typeId(), QMetaType::QByteArray);
+    EXPECT_TRUE(environment.toByteArray().toLower().startsWith(QSysInfo::kernelType().toLatin1()))
+        << environment.toByteArray().toStdString();
+
+    EXPECT_NE(errorText([&] { call(*word, "AppInfo", {number(3)}); }), "(no error)");
+}
+
+TEST_F(LibreOfficeEngine, FileExitClosesWithoutSavingAndEndsTheOffice)
+{
+    const QString pipe = OfficeSandbox::freshPipeName();
+    WordBasicRef word = createLibreOfficeWordBasic(sandbox->start(pipe));
+    sendReview(*word, typicalReview()); // a modified document: no question may hold the exit
+    ASSERT_FALSE(sandbox->processes(pipe).isEmpty());
+    EXPECT_EQ(call(*word, "AppIsRunning", {text("Microsoft Word")}), QVariant(-1));
+
+    call(*word, "FileExit", {number(2)});
+
+    EXPECT_EQ(call(*word, "AppIsRunning", {text("Microsoft Word")}), QVariant(0));
+    EXPECT_TRUE(sandbox->processes(pipe).isEmpty());
+    // The office is gone: a command fails with the runtime's own words.
+    const std::string message = errorText([&] { call(*word, "AppInfo", {number(2)}); });
+    EXPECT_NE(message, "(no error)");
+    EXPECT_FALSE(message.empty());
+}
+
+TEST_F(LibreOfficeEngine, FileExitLeavesAnOfficeThatHoldsOtherDocumentsRunning)
+{
+    // The user's own office, already running, serves the engine too: quitting it would
+    // take the user's documents along.
+    const QString pipe = OfficeSandbox::freshPipeName();
+    WordBasicRef word = startWithDocument(pipe);
+    call(*word, "Insert", {text("review")});
+    const DocumentProbe probe(pipe);
+    probe.openOtherDocument();
+    ASSERT_EQ(probe.documentCount(), 2);
+
+    call(*word, "FileExit", {number(2)});
+
+    EXPECT_EQ(probe.documentCount(), 1);
+    EXPECT_TRUE(probe.paragraphs().value(0).text.isEmpty()); // the user's, not the review
+    EXPECT_EQ(call(*word, "AppIsRunning", {text("Microsoft Word")}), QVariant(-1));
+    EXPECT_FALSE(sandbox->processes(pipe).isEmpty());
+}
+
+TEST_F(LibreOfficeEngine, SecondExportReplacesTheFirstInstance)
+{
+    const QString firstPipe = OfficeSandbox::freshPipeName();
+    WordBasicRef first = createLibreOfficeWordBasic(sandbox->start(firstPipe));
+    sendReview(*first, typicalReview());
+
+    // What an export sends to the instance of the export before it.
+    call(*first, "AppHide");
+    EXPECT_EQ(call(*first, "AppInfo", {number(2)}).toByteArray(),
+              OfficeSandbox::installedVersion().toLatin1());
+    call(*first, "FileExit", {number(2)});
+
+    const QString secondPipe = OfficeSandbox::freshPipeName();
+    WordBasicRef second = createLibreOfficeWordBasic(sandbox->start(secondPipe));
+    ReviewTexts review = typicalReview();
+    review.head1 = cpText(u"ОТЗЫВ (второй)");
+    sendReview(*second, review);
+
+    EXPECT_EQ(call(*first, "AppIsRunning", {text("Microsoft Word")}), QVariant(0));
+    EXPECT_EQ(call(*second, "AppIsRunning", {text("Microsoft Word")}), QVariant(-1));
+    EXPECT_TRUE(sandbox->processes(firstPipe).isEmpty());
+    EXPECT_FALSE(sandbox->processes(secondPipe).isEmpty());
+    const DocumentProbe probe(secondPipe);
+    EXPECT_EQ(probe.documentCount(), 1);
+    EXPECT_EQ(probe.paragraphs().value(0).text, cp::toUnicode(review.head1));
+}
+
+TEST_F(LibreOfficeEngine, FailuresCarryAText)
+{
+    const QString pipe = OfficeSandbox::freshPipeName();
+    WordBasicRef word = createLibreOfficeWordBasic(sandbox->start(pipe));
+    EXPECT_NE(errorText([&] { call(*word, "FileSaveAs"); }).find("FileSaveAs"), std::string::npos);
+    EXPECT_NE(errorText([&] { call(*word, "Insert", {text("x")}); }).find("no document"),
+              std::string::npos);
+    // The office's own refusal of a template that does not exist.
+    EXPECT_NE(errorText([&] {
+                  call(*word, "FileNew", {text("/nonexistent/folder/Review.ott")});
+              }).find("Review.ott"),
+              std::string::npos);
+
+    call(*word, "FileNew", {text("Normal")});
+    sandbox->killAll(); // the office dies under the engine
+    EXPECT_EQ(call(*word, "AppIsRunning", {text("Microsoft Word")}), QVariant(0));
+    const std::string message = errorText([&] { call(*word, "Insert", {text("x")}); });
+    EXPECT_NE(message, "(no error)");
+    EXPECT_FALSE(message.empty());
+}
+
+TEST_F(LibreOfficeEngine, StartShowsTheWindowBusyAndKeepsItRepainting)
+{
+    LibreOfficeStart start = sandbox->start(OfficeSandbox::freshPipeName());
+    QStringList told;
+    QList<bool> waitCursor;
+    start.status = [&](const QString &status) {
+        told << status;
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        waitCursor << (cursor && cursor->shape() == Qt::WaitCursor);
+    };
+    bool started = false;
+    bool eventsRanWhileStarting = false;
+    QTimer::singleShot(0, [&] { eventsRanWhileStarting = !started; });
+
+    WordBasicRef word = createLibreOfficeWordBasic(start);
+    started = true;
+
+    EXPECT_EQ(told, (QStringList{QStringLiteral("Запускается LibreOffice Writer..."), QString()}));
+    EXPECT_EQ(waitCursor, (QList<bool>{true, true}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(eventsRanWhileStarting);
+}
+
+TEST_F(LibreOfficeEngine, NoOfficeOutlivesItsSandbox)
+{
+    QString profile;
+    {
+        OfficeSandbox own;
+        profile = own.profileUrl();
+        WordBasicRef word = createLibreOfficeWordBasic(own.start(OfficeSandbox::freshPipeName()));
+        call(*word, "AppShow");
+        ASSERT_FALSE(processesMentioning({profile}).isEmpty());
+    }
+    EXPECT_TRUE(processesMentioning({profile}).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// The engine choice and the busy hooks: none of this needs LibreOffice.
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "review/reviewstate.h"
+#include "settings/config.h"
+#include "support/nullpage.h"
+#include "word/libreoffice/libreofficeengine.h"
+#include "word/libreoffice/statusline.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zenir;
+
+namespace {
+
+class FakeWord : public WordBasic
+{
+public:
+    QVariant call(const QByteArray &, const QList<WordBasicArg> &) override { return {}; }
+};
+
+// The settings file of a start directory holding ini, read as at start-up.
+QByteArray wordEngineRead(const char *ini)
+{
+    QTemporaryDir dir;
+    if (ini) {
+        QFile file(dir.filePath(QStringLiteral("Zenir.ini")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+    }
+    ReviewState state;
+    state.StartDir = cp::fromUnicode(dir.path());
+    NullPage page;
+    readConfig(state, page);
+    return state.WordEngine.bytes();
+}
+
+TEST(WordEngineSetting, ReadFromMswSetLikeTheOtherReadOnlyKeys)
+{
+    const struct
+    {
+        const char *ini; // null: no settings file
+        QByteArray value;
+    } cases[] = {
+        {nullptr, "auto"},
+        {"[Comm_Set]\r\nWordEngine=builtin\r\n", "auto"}, // another section's key
+        {"[MSW_Set]\r\nStr_Sp=1\r\nWordEngine=libreoffice\r\n", "libreoffice"},
+        {"[msw_set]\nwordengine =  Builtin  \n", "Builtin"},
+        {"[MSW_Set]\r\nWordEngine=\r\n", ""}, // present and empty: not the default
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ini ? c.ini : "(no file)");
+        EXPECT_EQ(wordEngineRead(c.ini), c.value);
+    }
+}
+
+TEST(WordEngineSetting, NeverWritten)
+{
+    QTemporaryDir dir;
+    ReviewState state;
+    state.StartDir = cp::fromUnicode(dir.path());
+    state.WordEngine = "libreoffice";
+    writeConfig(state);
+    QFile file(dir.filePath(QStringLiteral("Zenir.ini")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("WordEngine"));
+}
+
+TEST(WordEngineSetting, ValuesNameTheEngine)
+{
+    const struct
+    {
+        QByteArray value;
+        WordEngine engine;
+    } cases[] = {
+        {"auto", WordEngine::Auto},
+        {"libreoffice", WordEngine::LibreOffice},
+        {"LibreOffice", WordEngine::LibreOffice},
+        {" builtin ", WordEngine::Builtin},
+        {"BUILTIN", WordEngine::Builtin},
+        {"", WordEngine::Auto},
+        {"word", WordEngine::Auto},
+        {"libre office", WordEngine::Auto},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(wordEngineFromSetting(c.value), c.engine) << c.value.toStdString();
+}
+
+TEST(WordEngineChoice, BuiltinOrFallbackWhenLibreOfficeCannotStart)
+{
+    LibreOfficeStart unstartable;
+    unstartable.programDir = QStringLiteral("/nonexistent/libreoffice/program");
+    unstartable.headless = true;
+    unstartable.timeoutMs = 5000;
+    int builtins = 0;
+    const auto builtin = [&]() -> WordBasicRef {
+        ++builtins;
+        return std::make_shared<FakeWord>();
+    };
+
+    EXPECT_NE(createWordBasicForEngine(WordEngine::Builtin, builtin, unstartable), nullptr);
+    EXPECT_EQ(builtins, 1);
+    EXPECT_NE(createWordBasicForEngine(WordEngine::Auto, builtin, unstartable), nullptr);
+    EXPECT_EQ(builtins, 2);
+    EXPECT_THROW(createWordBasicForEngine(WordEngine::LibreOffice, builtin, unstartable), Error);
+    EXPECT_EQ(builtins, 2);
+    try {
+        createLibreOfficeWordBasic(unstartable);
+        ADD_FAILURE() << "no error";
+    } catch (const Error &e) {
+        EXPECT_FALSE(e.text().isEmpty());
+    }
+}
+
+TEST(StatusLine, ShownWhileStartingAndTakenAwayWhenItWasMadeForIt)
+{
+    QMainWindow bare;
+    auto status = statusLineOf(&bare);
+    status(QStringLiteral("busy"));
+    QPointer<QStatusBar> bar = bare.findChild<QStatusBar *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("busy"));
+    status(QString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(bar, nullptr);
+
+    QMainWindow withBar;
+    QStatusBar *own = withBar.statusBar();
+    auto ownStatus = statusLineOf(&withBar);
+    ownStatus(QStringLiteral("busy"));
+    EXPECT_EQ(own->currentMessage(), QStringLiteral("busy"));
+    ownStatus(QString());
+    EXPECT_EQ(withBar.findChild<QStatusBar *>(), own);
+    EXPECT_TRUE(own->currentMessage().isEmpty());
+}
+
+} // namespace
