@@ -359,7 +359,6 @@ void TForm1::OnMemoPopup(QObject *component)
 
 void TForm1::openPopup(Memo *memo, const QPoint &pos)
 {
-    m_popupComponent = memo;
     OnMemoPopup(memo);
     m_popupShowing = true;
     m_popup->exec(memo->viewport()->mapToGlobal(pos));

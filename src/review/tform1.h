@@ -4,7 +4,6 @@
 #include "review/reviewstate.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -122,7 +121,6 @@ private:
     std::array<QLabel *, pageLabelCount> m_labels{};
     std::array<Memo *, 5> m_memos{};
     QMenu *m_popup = nullptr;
-    QPointer<QObject> m_popupComponent; // what the pop-up menu was last opened on
     bool m_popupShowing = false;
     int m_lastEnteredRow = 0;
     std::function<void()> m_windowSweep;
