@@ -5,24 +5,12 @@
 #include "review/reviewstate.h"
 #include "word/wordbasic.h"
 
-#include <QVariant>
-
 namespace zenir {
 namespace {
 
-// What AppInfo answers, taken as text.
-QByteArray valueText(const QVariant &value)
-{
-    if (!value.isValid())
-        return {};
-    if (value.typeId() == QMetaType::QByteArray)
-        return value.toByteArray();
-    return cp::fromUnicode(value.toString());
-}
-
 QByteArray appInfo(WordBasic &word, int what)
 {
-    return valueText(word.call(QByteArrayLiteral("AppInfo"), {{QByteArray(), what}}));
+    return valueText(word.call(QByteArrayLiteral("AppInfo"), {wbInt(what)}));
 }
 
 } // namespace

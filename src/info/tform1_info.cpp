@@ -19,8 +19,10 @@ void TForm1::HelpMe()
 
 void TForm1::AboutSystem()
 {
+    // The screen's size in device pixels, as the system reports it.
     const QScreen *s = screen();
-    showSystemInformation(m_state, s ? s->geometry().size() : QSize());
+    const QSize size = s ? (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize() : QSize();
+    showSystemInformation(m_state, size);
 }
 
 } // namespace zenir

@@ -1,7 +1,6 @@
 #include "platform/delay.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 

@@ -8,6 +8,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QValidator>
 
@@ -104,7 +105,13 @@ MessageAnswer QtDialogs::message(MessageKind kind, const QString &text, const QS
         break;
     }
     box.setText(messageDisplayText(text));
-    switch (box.exec()) {
+    // Escape presses the escape button; only the window's close box answers nothing.
+    bool answered = false;
+    QObject::connect(&box, &QMessageBox::buttonClicked, &box, [&answered] { answered = true; });
+    const int result = box.exec();
+    if (!answered)
+        return MessageAnswer::Closed;
+    switch (result) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;
     case QMessageBox::No:

@@ -82,13 +82,13 @@ QList<QByteArray> sectionInserts(const QByteArray &memoText, const QList<QByteAr
 
 void exportReview(ReviewState &state, const Page &page)
 {
-    // 1. The instance of an earlier export is hidden and asked to quit.
+    // The instance of an earlier export is hidden and asked to quit.
     if (state.WordBasicSession) {
         callWord(state.WordBasicSession, "AppHide");
         FileExit_IfPossible(state);
     }
 
-    // 2. A new instance; storing it releases the old one.
+    // A new instance; storing it releases the old one.
     try {
         state.WordBasicSession = createWordBasic("Word.Basic");
     } catch (const Error &) {
@@ -109,7 +109,7 @@ void exportReview(ReviewState &state, const Page &page)
         return;
     }
 
-    // 5-7. The Word options.
+    // The Word options.
     static const char *const spacing[] = {"SpacePara1", "SpacePara15", "SpacePara2"};
     if (state.Str_Sp < 3)
         callWord(word, spacing[state.Str_Sp]);
@@ -118,7 +118,7 @@ void exportReview(ReviewState &state, const Page &page)
     if (state.MSW_FS)
         callWord(word, "ToggleFull");
 
-    // 8-9. Header and title, centred; each Bold toggles.
+    // Header and title, centred; each Bold toggles.
     formatParagraph(word, Centred, 0);
     callWord(word, "Bold");
     insert(word, joined({state.Head_1, "\r\r"}));
@@ -131,7 +131,7 @@ void exportReview(ReviewState &state, const Page &page)
     callWord(word, "Bold");
     insert(word, joined({state.Head_52, "'\r"}));
 
-    // 10. The five sections, justified with an indented first line.
+    // The five sections, justified with an indented first line.
     for (int row = 1; row <= sectionCount; ++row) {
         callWord(word, "InsertPara");
         formatParagraph(word, Justified, 15);
@@ -139,7 +139,7 @@ void exportReview(ReviewState &state, const Page &page)
             insert(word, text);
     }
 
-    // 11-14. The footer: post on the left, name on the right.
+    // The footer: post on the left, name on the right.
     callWord(word, "InsertPara");
     formatParagraph(word, Left, 0);
     insert(word, joined({"\r", state.Foot_11, "\n", state.Foot_12, "\r"}));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/error.h"
+#include "support/modal.h"
 #include "word/wordbasic.h"
 
 #include <QApplication>
@@ -31,17 +32,5 @@ public:
         return appInfo.value(what);
     }
 };
-
-// Runs fn on the modal window once its nested loop is running, then makes sure that
-// the window has closed, so that no test can hang in the loop.
-inline void whenModal(std::function<void(QWidget *)> fn)
-{
-    QTimer::singleShot(0, [fn] {
-        QWidget *modal = QApplication::activeModalWidget();
-        fn(modal);
-        if (modal && QApplication::activeModalWidget() == modal)
-            modal->close();
-    });
-}
 
 } // namespace zenir

@@ -44,7 +44,7 @@ ZenirCreateLibreOfficeWordBasic factory(QString *reason)
                 failure = library->errorString();
             return f;
         }
-        failure = QStringLiteral("The LibreOffice engine was not built (no LibreOffice SDK)");
+        failure = QStringLiteral("Модуль LibreOffice не собран (нет LibreOffice SDK)");
         return ZenirCreateLibreOfficeWordBasic(nullptr);
     }();
     if (!create && reason)

@@ -42,7 +42,7 @@ OfficeProcess::OfficeProcess(const QString &program, const QStringList &argument
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
-        throw Error(QStringLiteral("Cannot run %1: %2")
+        throw Error(QStringLiteral("Невозможно запустить %1: %2")
                         .arg(program, QString::fromLocal8Bit(std::strerror(rc))));
 }
 

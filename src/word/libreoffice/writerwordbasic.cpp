@@ -135,7 +135,7 @@ public:
         for (const WordBasicArg &a : m_list) {
             if (a.name.isEmpty()) {
                 if (++positional > maxPositional)
-                    throw Error(QStringLiteral("%1: too many arguments")
+                    throw Error(QStringLiteral("У команды %1 слишком много аргументов")
                                     .arg(QString::fromLatin1(m_command)));
                 continue;
             }
@@ -143,7 +143,7 @@ public:
             for (const char *n : names)
                 known = known || a.name.compare(n, Qt::CaseInsensitive) == 0;
             if (!known)
-                throw Error(QStringLiteral("%1: unknown named argument %2")
+                throw Error(QStringLiteral("У команды %1 нет аргумента %2")
                                 .arg(QString::fromLatin1(m_command), QString::fromLatin1(a.name)));
         }
     }
@@ -171,7 +171,7 @@ public:
         } else if (v.canConvert<int>()) {
             return v.toInt();
         }
-        throw Error(QStringLiteral("%1: type mismatch").arg(QString::fromLatin1(m_command)));
+        throw Error(QStringLiteral("Аргумент команды %1 неверного типа").arg(QString::fromLatin1(m_command)));
     }
 
     QByteArray text(const QVariant &v) const
@@ -192,7 +192,7 @@ public:
             const double d = t.trimmed().replace(',', '.').toDouble(&ok);
             if (ok)
                 return d;
-            throw Error(QStringLiteral("%1: type mismatch").arg(QString::fromLatin1(m_command)));
+            throw Error(QStringLiteral("Аргумент команды %1 неверного типа").arg(QString::fromLatin1(m_command)));
         }
         return integer(v);
     }
@@ -246,7 +246,7 @@ public:
                 rethrowAsError();
             }
         }
-        throw Error(QStringLiteral("Unknown WordBasic command: %1").arg(cp::toUnicode(command)));
+        throw Error(QStringLiteral("Неизвестная команда WordBasic: %1").arg(cp::toUnicode(command)));
     }
 
 private:
@@ -294,7 +294,7 @@ private:
             loader->loadComponentFromURL(url, OUString::createFromAscii("_blank"), 0, props),
             UNO_QUERY);
         if (!doc.is())
-            throw Error(QStringLiteral("LibreOffice could not make a text document from %1")
+            throw Error(QStringLiteral("LibreOffice не смог создать текстовый документ по шаблону %1")
                             .arg(toQString(url)));
         Reference<css::frame::XModel> model(doc, UNO_QUERY_THROW);
         m_document = doc;
@@ -369,7 +369,7 @@ private:
             const int code = args.integer(*v);
             if (code < 0 || code > 3)
                 throw Error(
-                    QStringLiteral("FormatParagraph: Alignment %1 is out of range").arg(code));
+                    QStringLiteral("FormatParagraph: недопустимое выравнивание %1").arg(code));
             paragraph->setPropertyValue(OUString::createFromAscii("ParaAdjust"),
                                         Any(sal_Int16(adjust[code])));
         }
@@ -394,7 +394,7 @@ private:
         requireDocument();
         const QVariant *t = args.find("Text", 0);
         if (!t)
-            throw Error(QStringLiteral("Insert: the text is missing"));
+            throw Error(QStringLiteral("У команды Insert не задан текст"));
         const QByteArray text = args.text(*t);
         if (text.isEmpty())
             return {};
@@ -428,7 +428,7 @@ private:
         const int line =
             where.startsWith('l') || where.startsWith('L') ? where.mid(1).toInt(&ok) : 0;
         if (!ok || line < 1)
-            throw Error(QStringLiteral("EditGoTo: cannot go to \"%1\"").arg(cp::toUnicode(where)));
+            throw Error(QStringLiteral("EditGoTo: невозможно перейти к \"%1\"").arg(cp::toUnicode(where)));
         Reference<css::text::XTextViewCursorSupplier> supplier(
             Reference<css::frame::XModel>(m_document, UNO_QUERY_THROW)->getCurrentController(),
             UNO_QUERY_THROW);
@@ -454,7 +454,7 @@ private:
         if (code == 1)
             return toCodePage(css::util::theMacroExpander::get(m_office)->expandMacros(
                 OUString::createFromAscii("$_OS $_ARCH")));
-        throw Error(QStringLiteral("AppInfo: no information of kind %1").arg(code));
+        throw Error(QStringLiteral("AppInfo: нет сведений с номером %1").arg(code));
     }
 
     QVariant fileExit(const Args &args)
@@ -462,7 +462,7 @@ private:
         args.accept({"Save"}, 1);
         const QVariant *save = args.find("Save", 0);
         if (!save || args.integer(*save) != 2)
-            throw Error(QStringLiteral("FileExit: only 2 (quit without saving) is supported"));
+            throw Error(QStringLiteral("FileExit: поддерживается только 2 (выход без сохранения)"));
         for (const Reference<css::frame::XModel> &model : m_documents) {
             try {
                 Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(false);
@@ -496,7 +496,7 @@ private:
     {
         if (!m_document.is())
             throw Error(
-                QStringLiteral("This command is not available because no document is open"));
+                QStringLiteral("Команда недоступна: нет открытого документа"));
     }
 
     Reference<css::beans::XPropertySet> defaultParagraphStyle() const
@@ -617,20 +617,20 @@ std::unique_ptr<WordBasic> startWriterWordBasic(const StartOptions &options)
             }
             // A process that hands its request to an office already running ends with 0.
             if (process->hasEnded() && process->exitCode() != 0)
-                throw Error(QStringLiteral("LibreOffice ended with exit code %1 before it "
-                                           "could be reached")
+                throw Error(QStringLiteral("LibreOffice завершился с кодом %1, не "
+                                           "успев ответить")
                                 .arg(process->exitCode()));
             if (timer.elapsed() > options.timeoutMs)
-                throw Error(QStringLiteral("LibreOffice did not answer within %1 seconds")
+                throw Error(QStringLiteral("LibreOffice не ответил за %1 с")
                                 .arg(options.timeoutMs / 1000));
             if (options.pump)
                 options.pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     } catch (...) {
-        // An office that we started but cannot use would stay behind unseen.
-        if (!process->hasEnded())
-            process->kill();
+        // An office that we started but cannot use would stay behind unseen, and so would
+        // what its launcher started before it ended.
+        process->kill();
         rethrowAsError();
     }
 }
