@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/savefile.h"
 
 namespace zenir {
 namespace profile {
@@ -275,13 +275,21 @@ std::optional<qint32> parseInteger(QByteArrayView text)
 
 namespace {
 
-// Without any write bit the file is read-only for everyone, as the read-only attribute
-// is on Windows; root, whom the system would let write, included.
+constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+
+// Without any write bit a file or folder is read-only for everyone, as the read-only
+// attribute is on Windows; root, whom the system would let write, included. The file is
+// replaced by a new one in its folder, so the folder must take writes too.
+bool folderTakesWrites(const QFileInfo &info)
+{
+    const QFileInfo folder(info.absolutePath());
+    return folder.isDir() && (folder.permissions() & anyWrite) && folder.isWritable();
+}
+
 bool mayReplace(const QFileInfo &info)
 {
-    constexpr QFile::Permissions anyWrite =
-        QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return info.isFile() && (info.permissions() & anyWrite) && info.isWritable();
+    return info.isFile() && (info.permissions() & anyWrite) && info.isWritable() &&
+           folderTakesWrites(info);
 }
 
 } // namespace
@@ -327,9 +335,9 @@ void ProfileFile::writeText(QByteArrayView section, QByteArrayView key, QByteArr
     const QFileInfo info(m_path);
     const bool exists = info.exists();
     QByteArray old;
+    if (exists ? !mayReplace(info) : !folderTakesWrites(info))
+        throw failure();
     if (exists) {
-        if (!mayReplace(info))
-            throw failure();
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly))
             throw failure(); // replacing what cannot be read would lose it
@@ -341,8 +349,7 @@ void ProfileFile::writeText(QByteArrayView section, QByteArrayView key, QByteArr
     if (exists && updated == old)
         return;
     // A new file beside the old one, renamed over it: never half a file.
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(updated) != updated.size() || !file.commit())
+    if (saveWholeFile(m_path, updated, nullptr) != SaveFailure::None)
         throw failure();
 }
 

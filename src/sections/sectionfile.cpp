@@ -1,11 +1,11 @@
 #include "sections/sectionfile.h"
 
 #include "platform/error.h"
+#include "platform/savefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zenir {
 
@@ -41,20 +41,15 @@ QByteArray readSectionFile(const QString &path)
 
 void writeSectionFile(const QString &path, const QByteArray &text)
 {
-    // Unbuffered: a buffered QSaveFile loses an error of its last flush and commits a
-    // cut file as if all had gone well.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    QString error;
+    switch (saveWholeFile(path, normalizeLineBreaks(text), &error)) {
+    case SaveFailure::None:
+        return;
+    case SaveFailure::Create:
         throw Error(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
-    const QByteArray bytes = normalizeLineBreaks(text);
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            throw Error(file.errorString());
-        done += written;
+    case SaveFailure::Write:
+        throw Error(error);
     }
-    if (!file.commit())
-        throw Error(file.errorString());
 }
 
 bool fileExists(const QString &path)

@@ -3,10 +3,11 @@
 #include "platform/error.h"
 #include "word/worddocument.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QPageLayout>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include "platform/savefile.h"
 #include <QTextDocument>
 #include <memory>
 #include <zip.h>
@@ -146,10 +147,10 @@ struct SourceDeleter
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    QString error;
+    if (saveWholeFile(path, bytes, &error) != SaveFailure::None)
         throw Error(QStringLiteral("Не удалось записать файл %1: %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+                        .arg(QDir::toNativeSeparators(path), error));
 }
 
 } // namespace
@@ -278,12 +279,10 @@ void saveDocx(const WordDocument &document, const QString &path)
 
 void savePdf(const WordDocument &document, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Не удалось записать файл %1: %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&buffer);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         pdf.setResolution(300);
@@ -291,9 +290,7 @@ void savePdf(const WordDocument &document, const QString &path)
         // The document is paginated on the A4 page with its margins; print() scales it there.
         toTextDocument(document)->print(&pdf);
     }
-    if (!file.commit())
-        throw Error(QStringLiteral("Не удалось записать файл %1: %2")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    writeFile(path, buffer.data());
 }
 
 } // namespace zenir

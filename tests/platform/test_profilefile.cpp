@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/profilefile.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -370,4 +371,40 @@ TEST(ProfileFile, ReadOnlyFileOrUnwritablePlaceFails)
     EXPECT_EQ(fileBytes(path), old);
     EXPECT_FALSE(QFile::exists(missingFolder));
     EXPECT_EQ(ProfileFile(path).readText("S", "k", "d"), QByteArray("old"));
+}
+
+TEST(ProfileFile, FolderWithoutWriteBitsFailsForEveryone)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    const QString existing = folder + QStringLiteral("/Zenir.ini");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("locked")));
+    putFile(existing, "[S]\r\nk=old\r\n");
+    const QString missing = folder + QStringLiteral("/Other.ini");
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
+    for (const QString &path : {existing, missing}) {
+        ProfileFile ini(path);
+        EXPECT_THROW(ini.writeText("S", "k", "new"), Error) << path.toStdString();
+    }
+    QFile::setPermissions(folder, readOnly | QFile::WriteOwner);
+    EXPECT_EQ(fileBytes(existing), QByteArray("[S]\r\nk=old\r\n"));
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST(ProfileFile, FullDiskKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zenir.ini"));
+    const QByteArray old = "[S]\r\nk=old\r\n" + QByteArray(80, ';') + "\r\n";
+    putFile(path, old);
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.active());
+        ProfileFile ini(path);
+        EXPECT_THROW(ini.writeText("S", "k", QByteArray(200, 'v')), Error);
+    }
+    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Zenir.ini")});
 }

@@ -1,13 +1,12 @@
 #include "app/guard.h"
 #include "sectionfixture.h"
 #include "sections/sectioncommands.h"
+#include "support/filesizelimit.h"
 
 #include <QClipboard>
 #include <QLabel>
 #include <QMimeData>
 #include <QTextCursor>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace zenir;
 
@@ -303,15 +302,12 @@ TEST_F(SectionFixture, FailedSaveKeepsTheOldFile)
     dialogs.fileAnswers = {file};
 
     // Files may grow no larger than 100 bytes: the write of the new text fails midway.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 100;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool done = guarded([&] { saveFromMemo(state, *form, [&] { ++writes; }); });
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool done = true;
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.active());
+        done = guarded([&] { saveFromMemo(state, *form, [&] { ++writes; }); });
+    }
 
     EXPECT_FALSE(done);
     EXPECT_EQ(dialogs.errors().size(), 1);
