@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
-#include <QInputDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QVBoxLayout>
 #include <QValidator>
 
 namespace zenir {
@@ -35,9 +39,40 @@ public:
     }
 };
 
+// A file dialog whose save mode takes only a file in an existing folder and asks before
+// creating a file that does not exist yet (Qt's own asks only before replacing one).
+class FileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (acceptMode() == AcceptSave && !files.isEmpty()) {
+            const QFileInfo info(files.constFirst());
+            if (info.isDir())
+                return QFileDialog::accept(); // opens the folder
+            const QString name = QDir::toNativeSeparators(info.absoluteFilePath());
+            if (!QFileInfo(info.absolutePath()).isDir()) {
+                QMessageBox::warning(this, windowTitle(),
+                                     QStringLiteral("Папка для файла %1 не существует.").arg(name));
+                return;
+            }
+            if (!info.exists() &&
+                QMessageBox::question(this, windowTitle(),
+                                      QStringLiteral("Файл %1 не существует.\nСоздать его?")
+                                          .arg(name)) != QMessageBox::Yes)
+                return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 std::optional<QString> runFileDialog(const FileDialogRequest &request, bool save)
 {
-    QFileDialog dialog(parentWindow(), request.title, request.folder);
+    FileDialog dialog(parentWindow(), request.title, request.folder);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -126,17 +161,29 @@ MessageAnswer QtDialogs::message(MessageKind kind, const QString &text, const QS
 std::optional<QString> QtDialogs::input(const QString &caption, const QString &prompt,
                                         const QString &value, int maxLength)
 {
-    QInputDialog dialog(parentWindow());
+    QDialog dialog(parentWindow());
     dialog.setWindowTitle(caption);
-    dialog.setLabelText(prompt);
-    dialog.setTextValue(value);
-    if (auto *edit = dialog.findChild<QLineEdit *>()) {
-        edit->setMaxLength(maxLength);
-        edit->setValidator(new CodePageValidator(edit));
-    }
+    // The prompt shows the value as it is (no "&" shortcut, no markup) and wraps rather
+    // than widening the box past the screen.
+    auto *label = new QLabel(prompt, &dialog);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    auto *edit = new QLineEdit(value, &dialog);
+    edit->setMaxLength(maxLength);
+    edit->setValidator(new CodePageValidator(edit));
+    edit->selectAll();
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    dialog.setMinimumWidth(420);
+    dialog.setMaximumWidth(640);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.textValue();
+    return edit->text();
 }
 
 std::optional<QString> QtDialogs::openFile(const FileDialogRequest &request)

@@ -24,13 +24,15 @@ const int sheetWidth = qRound(mmToPixels(PageSetup::widthMm));
 const int sheetHeight = qRound(mmToPixels(PageSetup::heightMm));
 constexpr int sheetGap = 24; // grey around the sheet
 
+bool printDialog(QPrinter &printer, QWidget *parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 std::function<bool(QPrinter &, QWidget *)> &printSetup()
 {
-    static std::function<bool(QPrinter &, QWidget *)> setup = [](QPrinter &printer,
-                                                                 QWidget *parent) {
-        QPrintDialog dialog(&printer, parent);
-        return dialog.exec() == QDialog::Accepted;
-    };
+    static std::function<bool(QPrinter &, QWidget *)> setup = printDialog;
     return setup;
 }
 
@@ -107,7 +109,7 @@ void DocumentWindow::install()
 
 void DocumentWindow::setPrintSetup(std::function<bool(QPrinter &, QWidget *)> setup)
 {
-    printSetup() = std::move(setup);
+    printSetup() = setup ? std::move(setup) : printDialog;
 }
 
 void DocumentWindow::setShown(bool shown)
@@ -265,6 +267,8 @@ void DocumentWindow::print()
     if (!printSetup()(printer, this))
         return;
     toTextDocument(*document)->print(&printer);
+    if (printer.printerState() == QPrinter::Error)
+        throw Error(QStringLiteral("Не удалось напечатать документ"));
 }
 
 void DocumentWindow::updateTitle()

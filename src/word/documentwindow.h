@@ -23,7 +23,8 @@ public:
 
     // The windows the program gives its built-in engines.
     static void install();
-    // The print dialog; tests replace it. Answers whether to print.
+    // The print dialog; tests replace it (an empty function brings the dialog back).
+    // Answers whether to print.
     static void setPrintSetup(std::function<bool(QPrinter &, QWidget *)> setup);
 
     // DocumentView

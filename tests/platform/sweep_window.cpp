@@ -1,5 +1,6 @@
 // A process that owns one X window with the given title, for the window sweep's test.
-// Usage: sweep_window TITLE mapped|unmapped [MACHINE]. Prints "ready" once the window exists.
+// Usage: sweep_window TITLE mapped|unmapped|ownerless [MACHINE]. Prints "ready" once the
+// window exists. An ownerless window is mapped and does not name its process.
 // MACHINE names the host the window claims to come from (WM_CLIENT_MACHINE).
 #include <cstdio>
 #include <cstdlib>
@@ -34,12 +35,13 @@ int main(int argc, char **argv)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, len,
                         title);
     const uint32_t pid = uint32_t(getpid());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL,
-                        32, 1, &pid);
+    if (strcmp(argv[2], "ownerless") != 0)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"),
+                            XCB_ATOM_CARDINAL, 32, 1, &pid);
     if (argc > 3)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLIENT_MACHINE,
                             XCB_ATOM_STRING, 8, uint32_t(strlen(argv[3])), argv[3]);
-    if (strcmp(argv[2], "mapped") == 0)
+    if (strcmp(argv[2], "unmapped") != 0)
         xcb_map_window(c, w);
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // round trip
     std::puts("ready");

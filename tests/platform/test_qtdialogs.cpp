@@ -1,8 +1,10 @@
 #include "platform/qtdialogs.h"
 #include "support/modal.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,4 +38,45 @@ TEST(QtDialogs, ConfirmationTellsTheCloseBoxFromTheButtons)
         EXPECT_EQ(seam.message(MessageKind::Confirmation, QStringLiteral("?")), c.answer) << c.what;
         EXPECT_EQ(caption, QStringLiteral("Confirm"));
     }
+}
+
+TEST(QtDialogs, SaveDialogWantsAnExistingFolderAndAsksBeforeCreating)
+{
+    QTemporaryDir dir;
+    QtDialogs qt;
+    Dialogs &seam = qt;
+    QStringList boxes;
+    // Answers the next message box with the given button and notes its text.
+    const auto answerBox = [&](QMessageBox::StandardButton button) {
+        whenModal([&boxes, button](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_TRUE(box);
+            boxes.append(box->text());
+            box->button(button)->click();
+        });
+    };
+    whenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->selectFile(dir.filePath(QStringLiteral("missing/x.abt")));
+        answerBox(QMessageBox::Ok);
+        static_cast<QDialog *>(dialog)->accept(); // refused: the folder does not exist
+        EXPECT_TRUE(dialog->isVisible());
+
+        dialog->selectFile(dir.filePath(QStringLiteral("new.abt")));
+        answerBox(QMessageBox::No);
+        static_cast<QDialog *>(dialog)->accept(); // not created after No
+        EXPECT_TRUE(dialog->isVisible());
+
+        answerBox(QMessageBox::Yes);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    const std::optional<QString> chosen = seam.saveFile(
+        {QStringLiteral(" Сохранить"), QStringLiteral("Default.abt"),
+         QStringLiteral("ABT - files|*.abt|All files|*.*"), QStringLiteral("abt"), dir.path()});
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, dir.filePath(QStringLiteral("new.abt")));
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Папка для файла")));
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Файл ")));
 }

@@ -31,11 +31,6 @@ TEST(WindowSweep, TitleMatch)
             << QString::fromUtf16(c.title).toStdString();
 }
 
-TEST(WindowSweep, WindowWithoutOwnerIsPassedOver)
-{
-    EXPECT_TRUE(TerminateMSWWindowProc({QStringLiteral("Microsoft Word"), std::nullopt}, 0));
-}
-
 TEST(WindowSweep, EndsTheOwnersOfWordWindowsOnly)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -48,6 +43,8 @@ TEST(WindowSweep, EndsTheOwnersOfWordWindowsOnly)
         QString machine;
         bool ended;
     } windows[] = {
+        // No known owner: passed over, and the sweep goes on to the windows after it.
+        {QStringLiteral("Microsoft Word"), "ownerless", QString(), false},
         {QStringLiteral("MICROSOFT WORD - отзыв"), "mapped", QString(), true},
         {QStringLiteral("Microsoft Word"), "unmapped", here, true},
         {QStringLiteral("Документ1 - Microsoft Word"), "mapped", QString(), false},

@@ -4,8 +4,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QInputDialog>
+#include <QDialog>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -60,7 +61,7 @@ TEST(CodePageInput, InputBoxReplacesTypedAndPastedCharacters)
     QtDialogs qt;
     bool answered = false;
     QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         auto *edit = box->findChild<QLineEdit *>();
         ASSERT_NE(edit, nullptr);
@@ -76,4 +77,33 @@ TEST(CodePageInput, InputBoxReplacesTypedAndPastedCharacters)
     EXPECT_TRUE(answered);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, QStringLiteral("oldЫ") + foreignHeld + QStringLiteral("o"));
+}
+
+TEST(CodePageInput, InputBoxShowsThePromptAsItIs)
+{
+    QtDialogs qt;
+    QString prompt = QStringLiteral("> ВТ & АСУ <b>");
+    while (prompt.size() < 250)
+        prompt += QStringLiteral(" слово");
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    bool mnemonic = true;
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto *label = box->findChild<QLabel *>();
+        ASSERT_NE(label, nullptr);
+        shown = label->text();
+        format = label->textFormat();
+        mnemonic = label->buddy() != nullptr;
+        width = box->width();
+        box->reject();
+    });
+    Dialogs &seam = qt;
+    EXPECT_FALSE(seam.input(QStringLiteral("Caption"), prompt, QString(), 255).has_value());
+    EXPECT_EQ(shown, prompt);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_FALSE(mnemonic) << "an ampersand in the value is no shortcut";
+    EXPECT_LE(width, 640);
 }
