@@ -1,5 +1,6 @@
 #include "platform/codepage.h"
 #include "review/sectiontable.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,20 +15,6 @@ namespace {
 
 const QString sourceDir = QStringLiteral(ZENIR_SOURCE_DIR);
 const QString workdir = sourceDir + QStringLiteral("/data/workdir");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // The shipped files, relative to data/workdir.
 QStringList shippedFiles()
@@ -165,9 +152,9 @@ TEST(SeedWorkdir, CopiesWhatIsMissingAndKeepsTheUsersFiles)
 {
     QTemporaryDir dir;
     const QString dest = dir.filePath(QStringLiteral("run folder")); // a blank in the path
-    writeFile(dest + QStringLiteral("/Read_Me.txt"), "mine");
-    writeFile(dest + QStringLiteral("/About/Default.abt"), "my about");
-    writeFile(dest + QStringLiteral("/How/Other.how"), "other");
+    putFile(dest + QStringLiteral("/Read_Me.txt"), "mine");
+    putFile(dest + QStringLiteral("/About/Default.abt"), "my about");
+    putFile(dest + QStringLiteral("/How/Other.how"), "other");
 
     ASSERT_EQ(seed(dest), 0);
     EXPECT_EQ(fileBytes(dest + QStringLiteral("/Read_Me.txt")), "mine");
@@ -179,7 +166,7 @@ TEST(SeedWorkdir, CopiesWhatIsMissingAndKeepsTheUsersFiles)
             << samplePath(row).toStdString();
 
     // A second run finds everything there and still succeeds.
-    writeFile(dest + QStringLiteral("/Infer/Default.inf"), "changed");
+    putFile(dest + QStringLiteral("/Infer/Default.inf"), "changed");
     ASSERT_EQ(seed(dest), 0);
     EXPECT_EQ(fileBytes(dest + QStringLiteral("/Infer/Default.inf")), "changed");
 }

@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/profilefile.h"
+#include "support/files.h"
 #include "support/filesizelimit.h"
 
 #include <QDir>
@@ -15,19 +16,6 @@ using namespace zenir;
 using namespace zenir::profile;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 std::string show(const std::optional<QByteArray> &v)
 {
@@ -381,8 +369,8 @@ TEST(ProfileFile, FolderWithoutWriteBitsFailsForEveryone)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("locked")));
     putFile(existing, "[S]\r\nk=old\r\n");
     const QString missing = folder + QStringLiteral("/Other.ini");
-    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                          QFile::ReadOther | QFile::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
     for (const QString &path : {existing, missing}) {
         ProfileFile ini(path);

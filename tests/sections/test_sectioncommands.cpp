@@ -116,7 +116,7 @@ TEST_F(SectionFixture, MissingFolderQuestionClosedGoesOnWithoutCreating)
 
 TEST_F(SectionFixture, DefaultFileThatCannotBeCreatedEndsTheCommand)
 {
-    writeBytes(path(QStringLiteral("plain")), "a file, not a folder");
+    putFile(path(QStringLiteral("plain")), "a file, not a folder");
     state.StartDir = cp::fromUnicode(QDir::toNativeSeparators(path(QStringLiteral("plain"))));
     state.FlagExtMacrosOnLoad = true;
     fillMemos(*form, macroText);
@@ -150,7 +150,7 @@ TEST_F(SectionFixture, EveryEntryEndingInTheExtensionCounts)
         if (e.folder)
             QDir().mkpath(entry);
         else
-            writeBytes(entry, "x");
+            putFile(entry, "x");
         EXPECT_EQ(folderHoldsSectionFile(state, 1), e.counts) << e.name;
     }
 }
@@ -178,7 +178,7 @@ TEST_F(SectionFixture, QuestionTextBytes)
 TEST_F(SectionFixture, LineBreaksLoadAsLinesAndSaveAsCrLf)
 {
     const QString source = path(QStringLiteral("How/mixed.how"));
-    writeBytes(source, QByteArray("one\ntwo\rthree\r\nfour\n"));
+    putFile(source, QByteArray("one\ntwo\rthree\r\nfour\n"));
     state.FlagExtMacrosOnLoad = false; // the expansion would trim the last line break
     form->memo(2)->setFocus();
     ASSERT_EQ(state.CurrentSection, 2);
@@ -239,7 +239,7 @@ TEST_F(SectionFixture, PathPast255BytesIsRememberedCut)
     while (folder.size() < 300)
         folder += QStringLiteral("/abcdefghijklmnopqrstuvwxyz0123456789");
     const QString file = folder + QStringLiteral("/long.abt");
-    writeBytes(file, "long");
+    putFile(file, "long");
     state.CurrentSection = 1;
     dialogs.fileAnswers = {file};
     form->LoadToMemo();
@@ -260,7 +260,7 @@ TEST_F(SectionFixture, FailedLoadKeepsTextAndPath)
     fillMemos(*form, macroText);
     state.FlagExtMacrosOnLoad = true;
     state.CurrentSection = 1;
-    writeBytes(path(QStringLiteral("About/Default.abt")), "");
+    putFile(path(QStringLiteral("About/Default.abt")), "");
     const Text255 before = state.Par_About;
     const QString missing = path(QStringLiteral("About/gone.abt"));
     const QString folder = path(QStringLiteral("About/folder.abt"));
@@ -294,7 +294,7 @@ TEST_F(SectionFixture, SaveIntoMissingFolderFails)
 TEST_F(SectionFixture, FailedSaveKeepsTheOldFile)
 {
     const QString file = path(QStringLiteral("About/kept.abt"));
-    writeBytes(file, "old text");
+    putFile(file, "old text");
     state.CurrentSection = 1;
     form->setMemoText(1, QByteArray(4096, 'n'));
     const Text255 before = state.Par_About;
@@ -323,7 +323,7 @@ TEST_F(SectionFixture, LoadWithTheOptionExpandsAllSections)
 {
     fillMemos(*form, macroText);
     const QString file = path(QStringLiteral("How/Default.how"));
-    writeBytes(file, "#FIM# loaded");
+    putFile(file, "#FIM# loaded");
     state.FlagExtMacrosOnLoad = true;
     state.CurrentSection = 2;
     dialogs.fileAnswers = {file};

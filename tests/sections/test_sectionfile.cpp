@@ -1,20 +1,12 @@
 #include "platform/error.h"
 #include "sections/sectionfile.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace zenir;
-
-namespace {
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-} // namespace
 
 TEST(SectionFile, LineBreaksBecomeCrLfAndNothingElseChanges)
 {

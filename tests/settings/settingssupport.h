@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/files.h"
 #include "support/nullpage.h"
 
 #include <QByteArray>
@@ -53,20 +54,6 @@ public:
     bool isChecked(CheckItem item) const override { return checks.at(int(item)); }
     void setChecked(CheckItem item, bool checked) override { checks.at(int(item)) = checked; }
 };
-
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-inline void putFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-}
 
 // A file that exists and is no folder, yet cannot be opened by anyone, root included:
 // a local socket. Answers the socket's descriptor, to be closed by the caller.

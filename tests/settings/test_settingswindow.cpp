@@ -71,7 +71,7 @@ TEST_F(Window, StartsDespiteAnUnreadableSectionFile)
                                             path("How/Default.how") + QLatin1Char('.')});
     EXPECT_EQ(dialogs.messages.value(0).caption, applicationTitle());
     EXPECT_EQ(form->memoText(1), "about text");
-    EXPECT_NE(form->memoText(3), "person text") << "reading ended at the unreadable section";
+    EXPECT_EQ(form->memoText(3), QByteArray()) << "reading ended at the unreadable section";
     EXPECT_EQ(labelText(PageLabel::Head_51), QStringLiteral("'Stored title "));
     EXPECT_EQ(labelText(PageLabel::Foot_11), QStringLiteral("Stored foot "));
     EXPECT_EQ(state.TitleLine, " 'Stored title " + state.Head_52.bytes() + "' ")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "review/tform1.h"
+#include "support/files.h"
 #include "support/printers.h"
 #include "support/scripteddialogs.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -34,8 +34,7 @@ protected:
     }
 
     // Creates the window (of class Form) in the start directory; shown, it is active.
-    template <typename Form = TForm1>
-    Form *startForm(bool show = true)
+    template <typename Form = TForm1> Form *startForm(bool show = true)
     {
         QDir::setCurrent(dir.path());
         auto created = std::make_unique<Form>(state);
@@ -51,19 +50,6 @@ protected:
     }
 
     QString path(const QString &relative) const { return dir.filePath(relative); }
-
-    static void writeBytes(const QString &file, const QByteArray &bytes)
-    {
-        QDir().mkpath(QFileInfo(file).path());
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray fileBytes(const QString &file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
 };
 
 } // namespace zenir
