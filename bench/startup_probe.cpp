@@ -6,7 +6,6 @@
 #include "review/tform1.h"
 
 #include <QApplication>
-
 #include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>

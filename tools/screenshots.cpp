@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
-
 #include <cstdio>
 
 namespace {

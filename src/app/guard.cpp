@@ -5,7 +5,10 @@
 
 namespace zenir {
 
-QString applicationTitle() { return QStringLiteral(" ZENIR computer system"); }
+QString applicationTitle()
+{
+    return QStringLiteral(" ZENIR computer system");
+}
 
 QString errorBoxText(const QString &text)
 {

@@ -21,7 +21,8 @@ void TForm1::AboutSystem()
 {
     // The screen's size in device pixels, as the system reports it.
     const QScreen *s = screen();
-    const QSize size = s ? (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize() : QSize();
+    const QSize size =
+        s ? (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize() : QSize();
     showSystemInformation(m_state, size);
 }
 

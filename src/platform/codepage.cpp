@@ -1,7 +1,6 @@
 #include "platform/codepage.h"
 
 #include <QStringDecoder>
-
 #include <array>
 #include <vector>
 
@@ -41,8 +40,8 @@ int nearest(QChar c)
     {
         char16_t from;
         char to;
-    } substitutes[] = {{0x2212, '-'}, {0x2010, '-'}, {0x2011, '-'}, {0x2012, '-'},
-                       {0x2032, '\''}, {0x2033, '"'}};
+    } substitutes[] = {{0x2212, '-'}, {0x2010, '-'},  {0x2011, '-'},
+                       {0x2012, '-'}, {0x2032, '\''}, {0x2033, '"'}};
     for (const auto &s : substitutes)
         if (c.unicode() == s.from)
             return uchar(s.to);
@@ -83,8 +82,14 @@ QByteArray fromUnicode(QStringView text)
     return out;
 }
 
-bool canHold(QChar c) { return tables().fromUnicode[c.unicode()] >= 0; }
+bool canHold(QChar c)
+{
+    return tables().fromUnicode[c.unicode()] >= 0;
+}
 
-QString representable(QStringView text) { return toUnicode(fromUnicode(text)); }
+QString representable(QStringView text)
+{
+    return toUnicode(fromUnicode(text));
+}
 
 } // namespace zenir::cp

@@ -22,6 +22,9 @@ QString representable(QStringView text);
 namespace zenir {
 
 // Code-page bytes of a literal written in the source (UTF-8).
-inline QByteArray cpText(QStringView text) { return cp::fromUnicode(text); }
+inline QByteArray cpText(QStringView text)
+{
+    return cp::fromUnicode(text);
+}
 
 } // namespace zenir

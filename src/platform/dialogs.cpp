@@ -14,6 +14,9 @@ Dialogs &dialogs()
     return *g_dialogs;
 }
 
-void setDialogs(Dialogs *dialogs) { g_dialogs = dialogs; }
+void setDialogs(Dialogs *dialogs)
+{
+    g_dialogs = dialogs;
+}
 
 } // namespace zenir

@@ -7,8 +7,7 @@ namespace zenir {
 
 // Code-page text in a field of fixed capacity: whatever is stored or appended
 // keeps its first bytes up to the capacity, so a cut can never be forgotten.
-template <qsizetype Capacity>
-class FixedText
+template <qsizetype Capacity> class FixedText
 {
 public:
     static constexpr qsizetype capacity = Capacity;
@@ -48,13 +47,19 @@ public:
     bool isEmpty() const { return m_bytes.isEmpty(); }
     char last() const { return m_bytes.isEmpty() ? '\0' : m_bytes.back(); }
 
-    friend bool operator==(const FixedText &a, const FixedText &b) { return a.m_bytes == b.m_bytes; }
+    friend bool operator==(const FixedText &a, const FixedText &b)
+    {
+        return a.m_bytes == b.m_bytes;
+    }
     friend bool operator==(const FixedText &a, QByteArrayView b) { return a.m_bytes == b; }
     friend bool operator==(const FixedText &a, const QByteArray &b) { return a.m_bytes == b; }
     friend bool operator==(const FixedText &a, const char *b) { return a.m_bytes == b; }
 
 private:
-    void assign(QByteArrayView bytes) { m_bytes = bytes.first(qMin(bytes.size(), Capacity)).toByteArray(); }
+    void assign(QByteArrayView bytes)
+    {
+        m_bytes = bytes.first(qMin(bytes.size(), Capacity)).toByteArray();
+    }
 
     QByteArray m_bytes;
 };

@@ -1,11 +1,11 @@
 #include "platform/profilefile.h"
 
 #include "platform/error.h"
+#include "platform/savefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "platform/savefile.h"
 
 namespace zenir {
 namespace profile {

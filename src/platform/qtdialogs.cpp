@@ -2,16 +2,16 @@
 
 #include "platform/codepage.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -19,7 +19,10 @@
 namespace zenir {
 namespace {
 
-QWidget *parentWindow() { return QApplication::activeWindow(); }
+QWidget *parentWindow()
+{
+    return QApplication::activeWindow();
+}
 
 // Lets an edit field take only what the code page can hold: any other character
 // becomes its nearest code-page form, or "?", as it is typed or pasted.
@@ -61,9 +64,10 @@ protected:
                 return;
             }
             if (!info.exists() &&
-                QMessageBox::question(this, windowTitle(),
-                                      QStringLiteral("Файл %1 не существует.\nСоздать его?")
-                                          .arg(name)) != QMessageBox::Yes)
+                QMessageBox::question(
+                    this, windowTitle(),
+                    QStringLiteral("Файл %1 не существует.\nСоздать его?").arg(name)) !=
+                    QMessageBox::Yes)
                 return;
         }
         QFileDialog::accept();
@@ -217,8 +221,14 @@ std::optional<FontChoice> QtDialogs::chooseFont(const FontChoice &initial)
     return out;
 }
 
-void QtDialogs::openWithShell(const QUrl &url) { QDesktopServices::openUrl(url); }
+void QtDialogs::openWithShell(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}
 
-void QtDialogs::beep() { QApplication::beep(); }
+void QtDialogs::beep()
+{
+    QApplication::beep();
+}
 
 } // namespace zenir

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QSysInfo>
-
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -15,8 +14,7 @@ struct Free
 {
     void operator()(void *p) const { std::free(p); }
 };
-template <typename T>
-using Reply = std::unique_ptr<T, Free>;
+template <typename T> using Reply = std::unique_ptr<T, Free>;
 
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 {
@@ -90,8 +88,9 @@ public:
                                         xcb_get_property_value_length(r.get()));
         } else if (auto n = property(w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY);
                    n && n->type != XCB_ATOM_NONE) {
-            d.title = QString::fromLatin1(static_cast<const char *>(xcb_get_property_value(n.get())),
-                                          xcb_get_property_value_length(n.get()));
+            d.title =
+                QString::fromLatin1(static_cast<const char *>(xcb_get_property_value(n.get())),
+                                    xcb_get_property_value_length(n.get()));
         }
         if (auto p = property(w, m_netWmPid, XCB_ATOM_CARDINAL, 1);
             p && p->type == XCB_ATOM_CARDINAL && xcb_get_property_value_length(p.get()) >= 4)
@@ -110,8 +109,8 @@ public:
 private:
     int m_screen = 0;
     xcb_connection_t *m_c;
-    xcb_atom_t m_wmState = XCB_ATOM_NONE, m_netWmName = XCB_ATOM_NONE,
-               m_netWmPid = XCB_ATOM_NONE, m_utf8 = XCB_ATOM_NONE;
+    xcb_atom_t m_wmState = XCB_ATOM_NONE, m_netWmName = XCB_ATOM_NONE, m_netWmPid = XCB_ATOM_NONE,
+               m_utf8 = XCB_ATOM_NONE;
 };
 
 } // namespace

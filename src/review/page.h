@@ -16,9 +16,20 @@ enum class CheckItem { S_10, S_15, S_20, AutoPerenos, FullScreen, ExtMacrosOnLoa
 
 // The fourteen text controls that take the common font, in the order it is applied.
 enum class TextControl {
-    Head_1, Head_2, Head_3, Head_4, Head_51, Head_52,
-    Memo_About, Memo_How, Memo_Person, Memo_Useful, Memo_Infer,
-    Foot_11, Foot_12, Foot_2
+    Head_1,
+    Head_2,
+    Head_3,
+    Head_4,
+    Head_51,
+    Head_52,
+    Memo_About,
+    Memo_How,
+    Memo_Person,
+    Memo_Useful,
+    Memo_Infer,
+    Foot_11,
+    Foot_12,
+    Foot_2
 };
 constexpr int textControlCount = 14;
 

@@ -53,9 +53,15 @@ Text255 titleLine(const Text255 &head51, const Text255 &head52)
     return title;
 }
 
-void composeTitleLine(ReviewState &state) { state.TitleLine = titleLine(state.Head_51, state.Head_52); }
+void composeTitleLine(ReviewState &state)
+{
+    state.TitleLine = titleLine(state.Head_51, state.Head_52);
+}
 
-char pathSeparator() { return char(QDir::separator().toLatin1()); }
+char pathSeparator()
+{
+    return char(QDir::separator().toLatin1());
+}
 
 Text255 sectionFolder(const ReviewState &state, int row)
 {

@@ -259,12 +259,15 @@ void TForm1::buildMenus()
     addCommand(word, "S_15", QStringLiteral("Межстрочный интервал = 1,5"), &TForm1::Str_Space_15);
     addCommand(word, "S_20", QStringLiteral("Межстрочный интервал = 2"), &TForm1::Str_Space_20);
     word->addSeparator();
-    addCommand(word, "AutoPerenos", QStringLiteral("Автоперенос слов в MS Word"), &TForm1::AutoPeren);
-    addCommand(word, "FullScreen", QStringLiteral("MS Word во весь экран"), &TForm1::MSW_FullScreen);
+    addCommand(word, "AutoPerenos", QStringLiteral("Автоперенос слов в MS Word"),
+               &TForm1::AutoPeren);
+    addCommand(word, "FullScreen", QStringLiteral("MS Word во весь экран"),
+               &TForm1::MSW_FullScreen);
     sets->addSeparator();
     addCommand(sets, "ExtMacrosOnLoad", QStringLiteral("Обработка макросов при &загрузке"),
                &TForm1::AutoExtMacrosOnLoad);
-    addCommand(sets, "ExtAllMacros", QStringLiteral("&Обработать макросы"), &TForm1::ExtendAllMacros)
+    addCommand(sets, "ExtAllMacros", QStringLiteral("&Обработать макросы"),
+               &TForm1::ExtendAllMacros)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
     sets->addSeparator();
     addCommand(sets, "FontSelect", QStringLiteral("&Выбор шрифтов"), &TForm1::SelectFont);
@@ -320,7 +323,7 @@ void TForm1::FormCreate()
             QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_C),
             QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_U),
             QKeySequence(Qt::CTRL | Qt::Key_M)};
-        const char *names[] = {"Popup_Load", "Popup_Save",   "Popup_Cut",      "Popup_Copy",
+        const char *names[] = {"Popup_Load",  "Popup_Save", "Popup_Cut",      "Popup_Copy",
                                "Popup_Paste", "Popup_Undo", "Popup_ExtMacros"};
         for (int i = 0; i < 7; ++i)
             action(names[i])->setShortcut(keys[i]);
@@ -365,7 +368,10 @@ void TForm1::openPopup(Memo *memo, const QPoint &pos)
     m_popupShowing = false;
 }
 
-void TForm1::End_Program() { close(); }
+void TForm1::End_Program()
+{
+    close();
+}
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
@@ -415,7 +421,10 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 // Page
 
-QByteArray TForm1::memoText(int row) const { return joinedText(memo(row)->document()->toRawText()); }
+QByteArray TForm1::memoText(int row) const
+{
+    return joinedText(memo(row)->document()->toRawText());
+}
 
 void TForm1::setMemoText(int row, const QByteArray &text)
 {
@@ -433,7 +442,7 @@ QList<QByteArray> TForm1::memoLines(int row) const
     QList<QByteArray> lines;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         if (!block.next().isValid() && block.length() <= 1)
-            break; // an empty last line is not counted
+            break;                        // an empty last line is not counted
         layout->blockBoundingRect(block); // lays the block out if it was not yet
         const QString text = block.text();
         const QTextLayout *tl = block.layout();
@@ -451,11 +460,26 @@ QList<QByteArray> TForm1::memoLines(int row) const
     return lines;
 }
 
-void TForm1::memoCut(int row) { memo(row)->cut(); }
-void TForm1::memoCopy(int row) { memo(row)->copy(); }
-void TForm1::memoPaste(int row) { memo(row)->paste(); }
-bool TForm1::memoCanUndo(int row) const { return memo(row)->document()->isUndoAvailable(); }
-void TForm1::memoUndo(int row) { memo(row)->undo(); }
+void TForm1::memoCut(int row)
+{
+    memo(row)->cut();
+}
+void TForm1::memoCopy(int row)
+{
+    memo(row)->copy();
+}
+void TForm1::memoPaste(int row)
+{
+    memo(row)->paste();
+}
+bool TForm1::memoCanUndo(int row) const
+{
+    return memo(row)->document()->isUndoAvailable();
+}
+void TForm1::memoUndo(int row)
+{
+    memo(row)->undo();
+}
 
 QByteArray TForm1::labelText(PageLabel which) const
 {
@@ -502,11 +526,20 @@ quint8 TForm1::controlFontStyle(TextControl control) const
                   (f.strikeOut() ? 8 : 0));
 }
 
-QAction *TForm1::checkAction(CheckItem item) const { return action(checkItemNames[int(item)]); }
+QAction *TForm1::checkAction(CheckItem item) const
+{
+    return action(checkItemNames[int(item)]);
+}
 
-bool TForm1::isChecked(CheckItem item) const { return checkAction(item)->isChecked(); }
+bool TForm1::isChecked(CheckItem item) const
+{
+    return checkAction(item)->isChecked();
+}
 
-void TForm1::setChecked(CheckItem item, bool checked) { checkAction(item)->setChecked(checked); }
+void TForm1::setChecked(CheckItem item, bool checked)
+{
+    checkAction(item)->setChecked(checked);
+}
 
 void TForm1::setPanelColor(const QColor &color)
 {

@@ -4,7 +4,6 @@
 #include "review/reviewstate.h"
 
 #include <QMainWindow>
-
 #include <array>
 #include <functional>
 

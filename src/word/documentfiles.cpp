@@ -1,13 +1,13 @@
 #include "word/documentfiles.h"
 
 #include "platform/error.h"
+#include "platform/savefile.h"
 #include "word/worddocument.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QPageLayout>
 #include <QPdfWriter>
-#include "platform/savefile.h"
 #include <QTextDocument>
 #include <memory>
 #include <zip.h>

@@ -11,8 +11,8 @@ struct ReviewState;
 struct ExitActions
 {
     std::function<void()> writeConfig;
-    std::function<void()> sweep;           // ends the processes of "Microsoft Word" windows
-    std::function<void(int)> delay;        // waits the given milliseconds, pumping events
+    std::function<void()> sweep;    // ends the processes of "Microsoft Word" windows
+    std::function<void(int)> delay; // waits the given milliseconds, pumping events
 };
 
 // Writes the settings, asks whether to end the work and, on Yes, deals with the word

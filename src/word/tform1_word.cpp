@@ -20,12 +20,11 @@ void installWordEngines(QMainWindow *statusWindow)
     DocumentWindow::install();
     const auto builtin = [] { return WordBasicRef(std::make_shared<BuiltinWordBasic>()); };
     for (const WordEngine engine : {WordEngine::LibreOffice, WordEngine::Auto}) {
-        registerWordEngine(engine == WordEngine::Auto ? "auto" : "libreoffice",
-                           [=] {
-                               LibreOfficeStart start;
-                               start.status = statusLineOf(statusWindow);
-                               return createWordBasicForEngine(engine, builtin, start);
-                           });
+        registerWordEngine(engine == WordEngine::Auto ? "auto" : "libreoffice", [=] {
+            LibreOfficeStart start;
+            start.status = statusLineOf(statusWindow);
+            return createWordBasicForEngine(engine, builtin, start);
+        });
     }
 }
 
@@ -55,8 +54,8 @@ void TForm1::Run_MS_Word()
 void TForm1::FormClose(bool &close)
 {
     const auto sweep = m_windowSweep ? m_windowSweep : EnumAllWindowsAndTerminateMSW;
-    close = runExitSequence(m_state, *this, {[this] { WriteConfig(); }, sweep,
-                                             [](int ms) { Delay(ms); }});
+    close = runExitSequence(m_state, *this,
+                            {[this] { WriteConfig(); }, sweep, [](int ms) { Delay(ms); }});
 }
 
 } // namespace zenir

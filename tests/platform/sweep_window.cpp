@@ -36,8 +36,8 @@ int main(int argc, char **argv)
                         title);
     const uint32_t pid = uint32_t(getpid());
     if (strcmp(argv[2], "ownerless") != 0)
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"),
-                            XCB_ATOM_CARDINAL, 32, 1, &pid);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL,
+                            32, 1, &pid);
     if (argc > 3)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLIENT_MACHINE,
                             XCB_ATOM_STRING, 8, uint32_t(strlen(argv[3])), argv[3]);

@@ -5,7 +5,6 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 using namespace zenir;

@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 using namespace zenir;
@@ -27,7 +26,8 @@ struct MainWindow : FormFixture
     {
         QWidget *w = memo->viewport();
         QTimer::singleShot(0, [this] { form->popupMenu()->close(); });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                w->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(w, &event);
     }
 };
@@ -61,18 +61,22 @@ TEST_F(MainWindow, StartsWithTheDesignedWindowAndPage)
     EXPECT_EQ(form->memo(1)->objectName(), QStringLiteral("Memo_About"));
     EXPECT_EQ(form->memo(3)->y(), 349);
     EXPECT_EQ(form->memo(5)->height(), 119);
-    EXPECT_EQ(form->label(PageLabel::Foot_2)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(form->label(PageLabel::Foot_2)->alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
     EXPECT_EQ(form->label(PageLabel::Head_1)->toolTip(),
               QStringLiteral("Дважды щелкните мышью для редактирования"));
-    EXPECT_EQ(form->memo(2)->toolTip(),
-              QStringLiteral("Раздел 'Каким образом получены результаты...' (правая кнопка мыши - обработка)"));
+    EXPECT_EQ(
+        form->memo(2)->toolTip(),
+        QStringLiteral(
+            "Раздел 'Каким образом получены результаты...' (правая кнопка мыши - обработка)"));
     EXPECT_EQ(form->action("ExtMacrosOnLoad")->text(),
               QStringLiteral("Обработка макросов при &загрузке"));
     EXPECT_EQ(form->action("Popup_Undo")->text(), QStringLiteral("Отка&т последнего изменения"));
     EXPECT_EQ(form->action("Popup_Paste")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     EXPECT_EQ(form->action("Exit_Program")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
     EXPECT_EQ(state.StartDir, cp::fromUnicode(QDir::toNativeSeparators(dir.path())));
-    EXPECT_EQ(state.Par_Useful, cp::fromUnicode(dir.path() + QStringLiteral("/Useful/Default.use")));
+    EXPECT_EQ(state.Par_Useful,
+              cp::fromUnicode(dir.path() + QStringLiteral("/Useful/Default.use")));
 }
 
 TEST_F(MainWindow, AnchoredControlsFollowTheWidth)
@@ -101,7 +105,8 @@ TEST_F(MainWindow, CurrentSectionFollowsTheMemoInUse)
 
     form->OnMemoPopup(form->label(PageLabel::Head_1));
     EXPECT_EQ(state.CurrentSection, 0);
-    EXPECT_EQ(form->focusWidget(), form->memo(5)) << "no focus moves for a component that is no memo";
+    EXPECT_EQ(form->focusWidget(), form->memo(5))
+        << "no focus moves for a component that is no memo";
     form->OnEnterMemo(form->label(PageLabel::Head_2));
     EXPECT_EQ(state.CurrentSection, 0);
     form->OnMemoPopup(nullptr);

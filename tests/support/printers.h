@@ -7,8 +7,7 @@
 namespace zenir {
 
 // Test failures print code-page texts readably.
-template <qsizetype N>
-void PrintTo(const FixedText<N> &text, std::ostream *os)
+template <qsizetype N> void PrintTo(const FixedText<N> &text, std::ostream *os)
 {
     *os << '"' << text.bytes().toStdString() << '"';
 }

@@ -3,8 +3,7 @@
 namespace zenir {
 namespace {
 
-template <typename T, typename D>
-T take(std::deque<T> &queue, D fallback)
+template <typename T, typename D> T take(std::deque<T> &queue, D fallback)
 {
     if (queue.empty())
         return fallback;
@@ -19,8 +18,8 @@ MessageAnswer ScriptedDialogs::message(MessageKind kind, const QString &text,
                                        const QString &caption)
 {
     messages.append({kind, text, caption});
-    return take(messageAnswers, kind == MessageKind::Confirmation ? MessageAnswer::Closed
-                                                                  : MessageAnswer::Ok);
+    return take(messageAnswers,
+                kind == MessageKind::Confirmation ? MessageAnswer::Closed : MessageAnswer::Ok);
 }
 
 std::optional<QString> ScriptedDialogs::input(const QString &caption, const QString &prompt,

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <deque>
 #include <optional>
 
@@ -61,4 +60,3 @@ public:
 };
 
 } // namespace zenir
-

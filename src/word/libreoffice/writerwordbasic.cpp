@@ -171,7 +171,8 @@ public:
         } else if (v.canConvert<int>()) {
             return v.toInt();
         }
-        throw Error(QStringLiteral("Аргумент команды %1 неверного типа").arg(QString::fromLatin1(m_command)));
+        throw Error(QStringLiteral("Аргумент команды %1 неверного типа")
+                        .arg(QString::fromLatin1(m_command)));
     }
 
     QByteArray text(const QVariant &v) const
@@ -192,7 +193,8 @@ public:
             const double d = t.trimmed().replace(',', '.').toDouble(&ok);
             if (ok)
                 return d;
-            throw Error(QStringLiteral("Аргумент команды %1 неверного типа").arg(QString::fromLatin1(m_command)));
+            throw Error(QStringLiteral("Аргумент команды %1 неверного типа")
+                            .arg(QString::fromLatin1(m_command)));
         }
         return integer(v);
     }
@@ -246,7 +248,8 @@ public:
                 rethrowAsError();
             }
         }
-        throw Error(QStringLiteral("Неизвестная команда WordBasic: %1").arg(cp::toUnicode(command)));
+        throw Error(
+            QStringLiteral("Неизвестная команда WordBasic: %1").arg(cp::toUnicode(command)));
     }
 
 private:
@@ -294,8 +297,9 @@ private:
             loader->loadComponentFromURL(url, OUString::createFromAscii("_blank"), 0, props),
             UNO_QUERY);
         if (!doc.is())
-            throw Error(QStringLiteral("LibreOffice не смог создать текстовый документ по шаблону %1")
-                            .arg(toQString(url)));
+            throw Error(
+                QStringLiteral("LibreOffice не смог создать текстовый документ по шаблону %1")
+                    .arg(toQString(url)));
         Reference<css::frame::XModel> model(doc, UNO_QUERY_THROW);
         m_document = doc;
         m_documents.push_back(model);
@@ -428,7 +432,8 @@ private:
         const int line =
             where.startsWith('l') || where.startsWith('L') ? where.mid(1).toInt(&ok) : 0;
         if (!ok || line < 1)
-            throw Error(QStringLiteral("EditGoTo: невозможно перейти к \"%1\"").arg(cp::toUnicode(where)));
+            throw Error(
+                QStringLiteral("EditGoTo: невозможно перейти к \"%1\"").arg(cp::toUnicode(where)));
         Reference<css::text::XTextViewCursorSupplier> supplier(
             Reference<css::frame::XModel>(m_document, UNO_QUERY_THROW)->getCurrentController(),
             UNO_QUERY_THROW);
@@ -495,8 +500,7 @@ private:
     void requireDocument() const
     {
         if (!m_document.is())
-            throw Error(
-                QStringLiteral("Команда недоступна: нет открытого документа"));
+            throw Error(QStringLiteral("Команда недоступна: нет открытого документа"));
     }
 
     Reference<css::beans::XPropertySet> defaultParagraphStyle() const
@@ -621,8 +625,8 @@ std::unique_ptr<WordBasic> startWriterWordBasic(const StartOptions &options)
                                            "успев ответить")
                                 .arg(process->exitCode()));
             if (timer.elapsed() > options.timeoutMs)
-                throw Error(QStringLiteral("LibreOffice не ответил за %1 с")
-                                .arg(options.timeoutMs / 1000));
+                throw Error(
+                    QStringLiteral("LibreOffice не ответил за %1 с").arg(options.timeoutMs / 1000));
             if (options.pump)
                 options.pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -333,9 +333,9 @@ TEST_F(LibreOfficeEngine, FailuresCarryAText)
     const QString pipe = OfficeSandbox::freshPipeName();
     WordBasicRef word = createLibreOfficeWordBasic(sandbox->start(pipe));
     EXPECT_NE(errorText([&] { call(*word, "FileSaveAs"); }).find("FileSaveAs"), std::string::npos);
-    EXPECT_NE(errorText([&] { call(*word, "Insert", {text("x")}); })
-                  .find("нет открытого документа"),
-              std::string::npos);
+    EXPECT_NE(
+        errorText([&] { call(*word, "Insert", {text("x")}); }).find("нет открытого документа"),
+        std::string::npos);
     // The office's own refusal of a template that does not exist.
     EXPECT_NE(errorText([&] {
                   call(*word, "FileNew", {text("/nonexistent/folder/Review.ott")});
