@@ -2,6 +2,7 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "review/reviewstate.h"
+#include "support/errors.h"
 #include "support/scripteddialogs.h"
 #include "word/builtinwordbasic.h"
 #include "word/export.h"
@@ -23,16 +24,6 @@ const QChar br = QChar::LineSeparator;
 QString u(const char16_t *s)
 {
     return QString::fromUtf16(s);
-}
-
-QString errorOf(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const Error &e) {
-        return e.text();
-    }
-    return QStringLiteral("<no error>");
 }
 
 // A view that only counts what the engine asks of it.

@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "review/reviewstate.h"
+#include "support/errors.h"
 #include "word/builtinwordbasic.h"
 #include "word/export.h"
 #include "word/recordingwordbasic.h"
@@ -22,16 +23,6 @@ struct EngineChoice : ::testing::Test
         selectWordEngine(selected);
     }
 };
-
-QString errorOf(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const Error &e) {
-        return e.text();
-    }
-    return QStringLiteral("<no error>");
-}
 
 } // namespace
 

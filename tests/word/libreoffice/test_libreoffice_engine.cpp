@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "reviewexport.h"
+#include "support/errors.h"
 #include "word/libreoffice/libreofficeengine.h"
 
 #include <QCursor>
@@ -36,14 +37,10 @@ WordBasicArg number(int value)
     return {{}, value};
 }
 
+// The failure's text as UTF-8, for searching.
 std::string errorText(const std::function<void()> &f)
 {
-    try {
-        f();
-    } catch (const Error &e) {
-        return e.text().toStdString();
-    }
-    return "(no error)";
+    return errorOf(f).toStdString();
 }
 
 class LibreOfficeEngine : public ::testing::Test
@@ -189,7 +186,7 @@ TEST_F(LibreOfficeEngine, FormatParagraphMapsAlignmentAndConvertsPoints)
         EXPECT_NE(errorText([&] {
                       call(*word, "FormatParagraph", {{"Alignment", bad}});
                   }),
-                  "(no error)");
+                  "<no error>");
 
     const QList<Paragraph> paragraphs = DocumentProbe(pipe).paragraphs();
     ASSERT_EQ(paragraphs.size(), int(std::size(cases)));
@@ -261,7 +258,7 @@ TEST_F(LibreOfficeEngine, AppInfoAnswersVersionAndEnvironment)
     EXPECT_TRUE(environment.toByteArray().toLower().startsWith(QSysInfo::kernelType().toLatin1()))
         << environment.toByteArray().toStdString();
 
-    EXPECT_NE(errorText([&] { call(*word, "AppInfo", {number(3)}); }), "(no error)");
+    EXPECT_NE(errorText([&] { call(*word, "AppInfo", {number(3)}); }), "<no error>");
 }
 
 TEST_F(LibreOfficeEngine, FileExitClosesWithoutSavingAndEndsTheOffice)
@@ -278,7 +275,7 @@ TEST_F(LibreOfficeEngine, FileExitClosesWithoutSavingAndEndsTheOffice)
     EXPECT_TRUE(sandbox->processes(pipe).isEmpty());
     // The office is gone: a command fails with the runtime's own words.
     const std::string message = errorText([&] { call(*word, "AppInfo", {number(2)}); });
-    EXPECT_NE(message, "(no error)");
+    EXPECT_NE(message, "<no error>");
     EXPECT_FALSE(message.empty());
 }
 
@@ -346,7 +343,7 @@ TEST_F(LibreOfficeEngine, FailuresCarryAText)
     sandbox->killAll(); // the office dies under the engine
     EXPECT_EQ(call(*word, "AppIsRunning", {text("Microsoft Word")}), QVariant(0));
     const std::string message = errorText([&] { call(*word, "Insert", {text("x")}); });
-    EXPECT_NE(message, "(no error)");
+    EXPECT_NE(message, "<no error>");
     EXPECT_FALSE(message.empty());
 }
 
