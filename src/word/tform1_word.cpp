@@ -10,44 +10,25 @@
 #include "word/libreoffice/statusline.h"
 #include "word/wordbasicfactory.h"
 
+#include <QPointer>
+
 namespace zenir {
-namespace {
-
-// The engines behind "Word.Basic": the built-in one shows its documents in a window of the
-// program's own; LibreOffice Writer reports its (slow) start in the main window's status line.
-void installWordEngines(QMainWindow *statusWindow)
-{
-    DocumentWindow::install();
-    const auto builtin = [] { return WordBasicRef(std::make_shared<BuiltinWordBasic>()); };
-    for (const WordEngine engine : {WordEngine::LibreOffice, WordEngine::Auto}) {
-        registerWordEngine(engine == WordEngine::Auto ? "auto" : "libreoffice", [=] {
-            LibreOfficeStart start;
-            start.status = statusLineOf(statusWindow);
-            return createWordBasicForEngine(engine, builtin, start);
-        });
-    }
-}
-
-QByteArray engineName(const Text255 &setting)
-{
-    switch (wordEngineFromSetting(setting.bytes())) {
-    case WordEngine::Builtin:
-        return builtinEngineName;
-    case WordEngine::LibreOffice:
-        return "libreoffice";
-    case WordEngine::Auto:
-        break;
-    }
-    return "auto";
-}
-
-} // namespace
 
 void TForm1::Run_MS_Word()
 {
-    static const bool installed = (installWordEngines(this), true);
-    Q_UNUSED(installed);
-    selectWordEngine(engineName(m_state.WordEngine));
+    // The built-in engine shows its documents in a window of the program's own.
+    static const bool windowInstalled = (DocumentWindow::install(), true);
+    Q_UNUSED(windowInstalled);
+    // The engine named by the settings serves this export; LibreOffice Writer reports its
+    // (slow) start in this window's status line.
+    const WordEngine engine = wordEngineFromSetting(m_state.WordEngine.bytes());
+    registerWordEngine("settings", [window = QPointer<QMainWindow>(this), engine] {
+        LibreOfficeStart start;
+        start.status = statusLineOf(window.data());
+        return createWordBasicForEngine(
+            engine, [] { return WordBasicRef(std::make_shared<BuiltinWordBasic>()); }, start);
+    });
+    selectWordEngine("settings");
     exportReview(m_state, *this);
 }
 

@@ -22,7 +22,8 @@ namespace zenir {
 
 using WordEngineFactory = std::function<WordBasicRef()>;
 
-// The engine names of this program: "builtin" and, where present, "libreoffice" and "auto".
+// The engine names of this program: "builtin" and "settings" (the main window registers the
+// engine that the settings name before each export).
 inline constexpr char builtinEngineName[] = "builtin";
 
 void registerWordEngine(const QByteArray &name, WordEngineFactory factory);
