@@ -218,41 +218,40 @@ bool DocumentWindow::save()
     return true;
 }
 
-bool DocumentWindow::saveAs()
+// Asks where to save the document as the given type; a name typed without an extension
+// gets it. Nothing after a cancel.
+std::optional<QString> DocumentWindow::chooseFile(const QString &title, const QString &filter,
+                                                  const QString &extension) const
 {
     const QString current = m_engine.filePath();
     const QString folder = current.isEmpty()
                                ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                                : QFileInfo(current).absolutePath();
     const auto path = dialogs().saveFile(
-        {QStringLiteral("Сохранить документ"),
-         QFileInfo(m_engine.documentName()).completeBaseName() + QStringLiteral(".docx"),
-         QStringLiteral("Документ Word|*.docx"), QStringLiteral("docx"), folder});
-    if (!path)
+        {title,
+         QFileInfo(m_engine.documentName()).completeBaseName() + QLatin1Char('.') + extension,
+         filter, extension, folder});
+    if (!path || !QFileInfo(*path).suffix().isEmpty())
+        return path;
+    return *path + QLatin1Char('.') + extension;
+}
+
+bool DocumentWindow::saveAs()
+{
+    const auto file = chooseFile(QStringLiteral("Сохранить документ"),
+                                 QStringLiteral("Документ Word|*.docx"), QStringLiteral("docx"));
+    if (!file)
         return false;
-    QString file = *path;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".docx");
-    m_engine.saveDocx(file);
+    m_engine.saveDocx(*file);
     return true;
 }
 
 void DocumentWindow::saveAsPdf()
 {
-    const QString current = m_engine.filePath();
-    const QString folder = current.isEmpty()
-                               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                               : QFileInfo(current).absolutePath();
-    const auto path = dialogs().saveFile(
-        {QStringLiteral("Сохранить в PDF"),
-         QFileInfo(m_engine.documentName()).completeBaseName() + QStringLiteral(".pdf"),
-         QStringLiteral("Документ PDF|*.pdf"), QStringLiteral("pdf"), folder});
-    if (!path)
-        return;
-    QString file = *path;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".pdf");
-    m_engine.savePdf(file);
+    const auto file = chooseFile(QStringLiteral("Сохранить в PDF"),
+                                 QStringLiteral("Документ PDF|*.pdf"), QStringLiteral("pdf"));
+    if (file)
+        m_engine.savePdf(*file);
 }
 
 void DocumentWindow::print()

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <optional>
 
 class QPrinter;
 class QScrollArea;
@@ -48,6 +49,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    std::optional<QString> chooseFile(const QString &title, const QString &filter,
+                                      const QString &extension) const;
     void updateTitle();
 
     BuiltinWordBasic &m_engine;
