@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds ZENIR and runs the whole test suite.
+# Installs what is missing, builds ZENIR and runs the whole test suite twice: as built for
+# use, then built with AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
+
+run_suite() {
+    cd "$1"
+    # A real X server for the tests that need one; the others pick the offscreen platform.
+    xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$(nproc)"
+}
+
 "$root/scripts/build.sh"
-cd "$root/build"
-# A real X server for the tests that need one; the others pick the offscreen platform.
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$(nproc)"
+run_suite "$root/build"
+
+# Light optimisation and line tables keep this second build quick and its reports readable.
+"$root/scripts/build.sh" "$root/build-asan" -DZENIR_SANITIZE=ON -DZENIR_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+run_suite "$root/build-asan"
