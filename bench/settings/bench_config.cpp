@@ -133,6 +133,20 @@ BENCHMARK(ReadConfig_FullFile)
     ->Repetitions(repetitions)
     ->ReportAggregatesOnly(true);
 
+// Start-up's reading of a 10 MB settings file: each key reads the file anew.
+void ReadConfig_10MB(benchmark::State &bench)
+{
+    Place place;
+    place.growTo10MB();
+    NullPage page;
+    for (auto _ : bench)
+        readConfig(place.state, page);
+}
+BENCHMARK(ReadConfig_10MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -34,8 +34,7 @@ namespace {
 // ^Z counts as a blank, as an end-of-file mark of old editors.
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' ||
-           c == '\x1A';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1A';
 }
 
 bool isLineEnd(char c)
@@ -406,8 +405,8 @@ std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView secti
 QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayView key,
                      QByteArrayView value)
 {
-    return withValues(content, {ProfileEdit{section.toByteArray(), key.toByteArray(),
-                                            value.toByteArray()}});
+    return withValues(content,
+                      {ProfileEdit{section.toByteArray(), key.toByteArray(), value.toByteArray()}});
 }
 
 QByteArray withValues(QByteArrayView content, const QList<ProfileEdit> &edits)

@@ -244,7 +244,7 @@ TEST(ProfileText, WindowsLineRulesOnFixtures)
         const char *section;
         const char *key;
         std::optional<QByteArray> reads;
-        QByteArray value;    // written
+        QByteArray value;   // written
         QByteArray written; // the file after the write
     };
     const Case cases[] = {
@@ -299,7 +299,8 @@ TEST(ProfileText, WriteReadWriteIsAFixedPoint)
         "Head_1= " + head, "Head_1=" + cpText(u" р"), "Head_1=\"old\"", "Head_1", "Other=1", "",
     };
     const QByteArray values[] = {
-        head, " " + head, "", "  ", "'q'", "\"q\"", "a\tb", "\x1Ax", "two\r\nlines", raw("nul\0tail"),
+        head,    " " + head, "",      "  ",           "'q'",
+        "\"q\"", "a\tb",     "\x1Ax", "two\r\nlines", raw("nul\0tail"),
     };
     for (const QByteArray &line : before) {
         const QByteArray file = "[Comm_Set]\r\n" + line + "\r\n[Next]\r\nHead_1=other\r\n";
@@ -374,9 +375,9 @@ TEST(ProfileText, UnicodeFilesStayUnicode)
 // Edits in one pass give what the same edits one at a time give, byte for byte.
 TEST(ProfileText, EditsInOnePassEqualEditsInTurn)
 {
-    const QByteArray fragments[] = {"[A]",  "[a]",  " [ B ] ", "[C]",     "k=1",   "K = 2",
-                                    "j=",   "; k=c", "x",      "\"q\"=v", "",      "  ",
-                                    "j = \"3\"", "k", raw("k\0=z"), "\x1A"};
+    const QByteArray fragments[] = {"[A]",       "[a]",   " [ B ] ",    "[C]",     "k=1", "K = 2",
+                                    "j=",        "; k=c", "x",          "\"q\"=v", "",    "  ",
+                                    "j = \"3\"", "k",     raw("k\0=z"), "\x1A"};
     const QByteArray names[][2] = {{"A", "k"}, {"a", "J"}, {"B", "k"}, {"C", "j"},
                                    {"D", "k"}, {"d", "x"}, {"E", "K"}};
     const QByteArray values[] = {"v1", "", "\"v2\"", " v3", cpText(u"Отзыв"), "1"};
@@ -472,8 +473,12 @@ TEST(ProfileFile, EachReadSeesTheFileAsItIsNow)
 
     // A default loses its trailing spaces (not tabs), then the double quotes around it.
     const std::pair<const char *, const char *> defaults[] = {
-        {"  default  ", "  default"}, {"\"quoted\"  ", "quoted"}, {"tab\t", "tab\t"},
-        {"\"a\" \t ", "\"a\" \t"},  {"'single'", "'single'"},  {"\"", "\""},
+        {"  default  ", "  default"},
+        {"\"quoted\"  ", "quoted"},
+        {"tab\t", "tab\t"},
+        {"\"a\" \t ", "\"a\" \t"},
+        {"'single'", "'single'"},
+        {"\"", "\""},
         {"   ", ""},
     };
     for (const auto &[given, expected] : defaults)

@@ -539,18 +539,20 @@ QList<ProfileEdit> savedKeys(const ReviewState &s)
 {
     ProfileEdits e;
     const std::pair<const char *, const Text255 *> lines[] = {
-        {"Head_1", &s.Head_1},   {"Head_2", &s.Head_2},   {"Head_3", &s.Head_3},
-        {"Head_3_im", &s.Head_3_im}, {"Head_4", &s.Head_4}, {"Head_51", &s.Head_51},
-        {"Head_52", &s.Head_52}, {"Foot_11", &s.Foot_11}, {"Foot_12", &s.Foot_12},
+        {"Head_1", &s.Head_1},       {"Head_2", &s.Head_2},   {"Head_3", &s.Head_3},
+        {"Head_3_im", &s.Head_3_im}, {"Head_4", &s.Head_4},   {"Head_51", &s.Head_51},
+        {"Head_52", &s.Head_52},     {"Foot_11", &s.Foot_11}, {"Foot_12", &s.Foot_12},
         {"Foot_2", &s.Foot_2}};
     for (const auto &[key, field] : lines)
         e.setText("Comm_Set", key, *field);
     e.setBool("MSW_Set", "Str_Per", s.Str_Per);
     e.setInteger("MSW_Set", "Str_Sp", s.Str_Sp);
     e.setBool("MSW_Set", "MSW_FS", s.MSW_FS);
-    const std::pair<const char *, const Text255 *> paths[] = {
-        {"Par_About", &s.Par_About},   {"Par_How", &s.Par_How}, {"Par_Person", &s.Par_Person},
-        {"Par_Useful", &s.Par_Useful}, {"Par_Infer", &s.Par_Infer}};
+    const std::pair<const char *, const Text255 *> paths[] = {{"Par_About", &s.Par_About},
+                                                              {"Par_How", &s.Par_How},
+                                                              {"Par_Person", &s.Par_Person},
+                                                              {"Par_Useful", &s.Par_Useful},
+                                                              {"Par_Infer", &s.Par_Infer}};
     for (const auto &[key, field] : paths)
         e.setText("ParagraphFileName", key, *field);
     e.setBool("Comm_Set", "FlagExtMacrosOnLoad", s.FlagExtMacrosOnLoad);
