@@ -13,19 +13,19 @@
 
 namespace zenir {
 
-void ProfileEdits::setText(QByteArrayView section, QByteArrayView key, QByteArrayView value)
+void ProfileEdits::writeText(QByteArrayView section, QByteArrayView key, QByteArrayView value)
 {
     m_edits.append({section.toByteArray(), key.toByteArray(), value.toByteArray()});
 }
 
-void ProfileEdits::setInteger(QByteArrayView section, QByteArrayView key, qint32 value)
+void ProfileEdits::writeInteger(QByteArrayView section, QByteArrayView key, qint32 value)
 {
-    setText(section, key, QByteArray::number(value));
+    writeText(section, key, QByteArray::number(value));
 }
 
-void ProfileEdits::setBool(QByteArrayView section, QByteArrayView key, bool value)
+void ProfileEdits::writeBool(QByteArrayView section, QByteArrayView key, bool value)
 {
-    setText(section, key, value ? "1" : "0");
+    writeText(section, key, value ? "1" : "0");
 }
 
 namespace profile {
@@ -649,21 +649,21 @@ bool ProfileFile::readBool(QByteArrayView section, QByteArrayView key, bool defa
 void ProfileFile::writeText(QByteArrayView section, QByteArrayView key, QByteArrayView value)
 {
     ProfileEdits edits;
-    edits.setText(section, key, value);
+    edits.writeText(section, key, value);
     write(edits);
 }
 
 void ProfileFile::writeInteger(QByteArrayView section, QByteArrayView key, qint32 value)
 {
     ProfileEdits edits;
-    edits.setInteger(section, key, value);
+    edits.writeInteger(section, key, value);
     write(edits);
 }
 
 void ProfileFile::writeBool(QByteArrayView section, QByteArrayView key, bool value)
 {
     ProfileEdits edits;
-    edits.setBool(section, key, value);
+    edits.writeBool(section, key, value);
     write(edits);
 }
 

@@ -16,13 +16,14 @@ struct ProfileEdit
     QByteArray value;
 };
 
-// Values to store in one replacement of the file, applied in their order.
+// Writes gathered for one replacement of the file, applied in their order, each as the
+// ProfileFile write of the same name would apply it alone.
 class ProfileEdits
 {
 public:
-    void setText(QByteArrayView section, QByteArrayView key, QByteArrayView value);
-    void setInteger(QByteArrayView section, QByteArrayView key, qint32 value);
-    void setBool(QByteArrayView section, QByteArrayView key, bool value);
+    void writeText(QByteArrayView section, QByteArrayView key, QByteArrayView value);
+    void writeInteger(QByteArrayView section, QByteArrayView key, qint32 value);
+    void writeBool(QByteArrayView section, QByteArrayView key, bool value);
 
     const QList<ProfileEdit> &list() const { return m_edits; }
 

@@ -130,26 +130,25 @@ void readConfig(ReviewState &state, Page &page)
 
 void writeConfig(const ReviewState &state)
 {
-    // Every key in one replacement of the file.
-    ProfileEdits edits;
+    ProfileEdits ini; // every key, written in one replacement of the file
     for (const TextKey &k : lineKeys)
-        edits.setText(commSet, k.key, state.*k.field);
+        ini.writeText(commSet, k.key, state.*k.field);
 
-    edits.setBool(mswSet, "Str_Per", state.Str_Per);
-    edits.setInteger(mswSet, "Str_Sp", state.Str_Sp);
-    edits.setBool(mswSet, "MSW_FS", state.MSW_FS);
+    ini.writeBool(mswSet, "Str_Per", state.Str_Per);
+    ini.writeInteger(mswSet, "Str_Sp", state.Str_Sp);
+    ini.writeBool(mswSet, "MSW_FS", state.MSW_FS);
 
     for (const TextKey &k : pathKeys)
-        edits.setText(paragraphFileName, k.key, state.*k.field);
+        ini.writeText(paragraphFileName, k.key, state.*k.field);
 
-    edits.setBool(commSet, "FlagExtMacrosOnLoad", state.FlagExtMacrosOnLoad);
-    edits.setText(commSet, "FontName", state.FontName);
-    edits.setInteger(commSet, "FontSize", state.FontSize);
-    edits.setBool(commSet, "FontBold", state.FontBold);
-    edits.setBool(commSet, "FontItalic", state.FontItalic);
-    edits.setBool(commSet, "FontUnderline", state.FontUnderline);
-    edits.setBool(commSet, "FontStrikeout", state.FontStrikeout);
-    settingsFile(state).write(edits);
+    ini.writeBool(commSet, "FlagExtMacrosOnLoad", state.FlagExtMacrosOnLoad);
+    ini.writeText(commSet, "FontName", state.FontName);
+    ini.writeInteger(commSet, "FontSize", state.FontSize);
+    ini.writeBool(commSet, "FontBold", state.FontBold);
+    ini.writeBool(commSet, "FontItalic", state.FontItalic);
+    ini.writeBool(commSet, "FontUnderline", state.FontUnderline);
+    ini.writeBool(commSet, "FontStrikeout", state.FontStrikeout);
+    settingsFile(state).write(ini);
 }
 
 void useConfig(ReviewState &state, Page &page)

@@ -544,24 +544,24 @@ QList<ProfileEdit> savedKeys(const ReviewState &s)
         {"Head_52", &s.Head_52},     {"Foot_11", &s.Foot_11}, {"Foot_12", &s.Foot_12},
         {"Foot_2", &s.Foot_2}};
     for (const auto &[key, field] : lines)
-        e.setText("Comm_Set", key, *field);
-    e.setBool("MSW_Set", "Str_Per", s.Str_Per);
-    e.setInteger("MSW_Set", "Str_Sp", s.Str_Sp);
-    e.setBool("MSW_Set", "MSW_FS", s.MSW_FS);
+        e.writeText("Comm_Set", key, *field);
+    e.writeBool("MSW_Set", "Str_Per", s.Str_Per);
+    e.writeInteger("MSW_Set", "Str_Sp", s.Str_Sp);
+    e.writeBool("MSW_Set", "MSW_FS", s.MSW_FS);
     const std::pair<const char *, const Text255 *> paths[] = {{"Par_About", &s.Par_About},
                                                               {"Par_How", &s.Par_How},
                                                               {"Par_Person", &s.Par_Person},
                                                               {"Par_Useful", &s.Par_Useful},
                                                               {"Par_Infer", &s.Par_Infer}};
     for (const auto &[key, field] : paths)
-        e.setText("ParagraphFileName", key, *field);
-    e.setBool("Comm_Set", "FlagExtMacrosOnLoad", s.FlagExtMacrosOnLoad);
-    e.setText("Comm_Set", "FontName", s.FontName);
-    e.setInteger("Comm_Set", "FontSize", s.FontSize);
-    e.setBool("Comm_Set", "FontBold", s.FontBold);
-    e.setBool("Comm_Set", "FontItalic", s.FontItalic);
-    e.setBool("Comm_Set", "FontUnderline", s.FontUnderline);
-    e.setBool("Comm_Set", "FontStrikeout", s.FontStrikeout);
+        e.writeText("ParagraphFileName", key, *field);
+    e.writeBool("Comm_Set", "FlagExtMacrosOnLoad", s.FlagExtMacrosOnLoad);
+    e.writeText("Comm_Set", "FontName", s.FontName);
+    e.writeInteger("Comm_Set", "FontSize", s.FontSize);
+    e.writeBool("Comm_Set", "FontBold", s.FontBold);
+    e.writeBool("Comm_Set", "FontItalic", s.FontItalic);
+    e.writeBool("Comm_Set", "FontUnderline", s.FontUnderline);
+    e.writeBool("Comm_Set", "FontStrikeout", s.FontStrikeout);
     return e.list();
 }
 
@@ -610,6 +610,13 @@ TEST_F(Config, OneReplacementPerSaveThatReadsBack)
             inTurn = profile::withValue(inTurn, e.section, e.key, e.value);
         writeConfig(s);
         EXPECT_EQ(fileBytes(ini()), inTurn);
+        if (file.startsWith("\xFF\xFE")) {
+            const QByteArray units = fileBytes(ini()).mid(2);
+            const QString text = QString::fromUtf16(
+                reinterpret_cast<const char16_t *>(units.constData()), units.size() / 2);
+            EXPECT_TRUE(text.contains(QStringLiteral(u"\r\nHead_1=\" ОТЗЫВ\"\r\n")))
+                << "a UTF-16 file stays UTF-16";
+        }
 
         const ReviewState saved = s;
         const FileStamp before = stampOf(ini());
