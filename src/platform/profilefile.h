@@ -2,15 +2,44 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <optional>
 
 namespace zenir {
 
-// The rules of INI text, apart from any file. Section and key names compare without
-// regard to ASCII case; the first of repeated sections or keys counts; a line whose
-// first non-blank character is ';' is a comment; blanks around names and values do not
-// count, and one pair of double quotes around a whole value is removed.
+// One value to store: code-page section, key and value.
+struct ProfileEdit
+{
+    QByteArray section;
+    QByteArray key;
+    QByteArray value;
+};
+
+// Writes gathered for one replacement of the file, applied in their order, each as the
+// ProfileFile write of the same name would apply it alone.
+class ProfileEdits
+{
+public:
+    void writeText(QByteArrayView section, QByteArrayView key, QByteArrayView value);
+    void writeInteger(QByteArrayView section, QByteArrayView key, qint32 value);
+    void writeBool(QByteArrayView section, QByteArrayView key, bool value);
+
+    const QList<ProfileEdit> &list() const { return m_edits; }
+
+private:
+    QList<ProfileEdit> m_edits;
+};
+
+// The rules of INI text, apart from any file, as the Windows profile functions read it.
+// The file is code-page text, or Unicode when it starts with a byte-order mark (UTF-16
+// little- or big-endian, UTF-8): values cross to and from the code page, and a write keeps
+// the file's encoding and mark. CR LF, a lone CR and LF each end a line. Section and key
+// names compare without regard to ASCII case; the first of repeated sections or keys
+// counts; a line whose first non-blank character is ';' is a comment; a key line without
+// '=' holds the empty value; a NUL ends a name or value; blanks (^Z among them) around
+// names and values do not count, and one pair of double quotes around a whole value is
+// removed.
 namespace profile {
 
 // The value of the key in the section; nothing when the section or key is missing.
@@ -18,9 +47,14 @@ std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView secti
                                     QByteArrayView key);
 
 // The content with the key's value replaced, or the key (and its section) added.
-// Every other line stays as it was, byte for byte, line ends included.
+// Every other line stays as it was, byte for byte, line ends included; so does the key's
+// line when it already holds the value.
 QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayView key,
                      QByteArrayView value);
+
+// The edits in one pass over the content, linear in its size: byte for byte what
+// withValue() would give applied to each edit in turn.
+QByteArray withValues(QByteArrayView content, const QList<ProfileEdit> &edits);
 
 // A number as the settings file stores it: leading spaces, then an optional sign and
 // decimal digits within the signed 32-bit range, or "$", "x", "X", "0x", "0X" and
@@ -29,12 +63,13 @@ std::optional<qint32> parseInteger(QByteArrayView text);
 
 } // namespace profile
 
-// An INI file of code-page text, read and written one key at a time. Creating the
-// object only remembers the path; every call looks at the file as it is at that moment.
-// A file that is missing or cannot be read reads as a file without keys. A write
-// replaces the whole file at once and keeps its permissions; it fails with
-// "Unable to write to <path>" when the file or its folder cannot be written, and a file
-// without any write permission bit counts as read-only for every user, root included.
+// An INI file, read and written by the rules above. Creating the object only remembers
+// the path; every call looks at the file as it is at that moment. A file that is missing
+// or cannot be read reads as a file without keys. A write replaces the whole file at once
+// and keeps its permissions, owner and group; a write that changes nothing leaves the
+// file alone. It fails with "Unable to write to <path>" when the file or its folder cannot
+// be written, and a file without any write permission bit counts as read-only for every
+// user, root included.
 class ProfileFile
 {
 public:
@@ -43,7 +78,8 @@ public:
     const QString &path() const { return m_path; }
 
     // The value without surrounding blanks; a present key with an empty value gives the
-    // empty text. A missing key gives the default less its trailing blanks.
+    // empty text. A missing key gives the default less its trailing spaces and then one
+    // pair of double quotes around it.
     QByteArray readText(QByteArrayView section, QByteArrayView key,
                         QByteArrayView defaultValue) const;
     // parseInteger() of the text; the default when the key is missing or the text is no number.
@@ -54,6 +90,8 @@ public:
     void writeText(QByteArrayView section, QByteArrayView key, QByteArrayView value);
     void writeInteger(QByteArrayView section, QByteArrayView key, qint32 value);
     void writeBool(QByteArrayView section, QByteArrayView key, bool value);
+    // All the edits in one replacement of the file: all of them or, on failure, none.
+    void write(const ProfileEdits &edits);
 
 private:
     QByteArray content() const;

@@ -1,11 +1,40 @@
 #include "platform/savefile.h"
 
+#include <QFile>
 #include <QSaveFile>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zenir {
+namespace {
+
+// The new file takes the old one's owner and group, where the process may give them
+// (root may; an owner may give a group of its own), so that a save by another user,
+// root above all, does not take the file from its owner.
+void keepOwner(int fd, const struct stat &old)
+{
+    struct stat now
+    {
+    };
+    if (fd < 0 || ::fstat(fd, &now) != 0)
+        return;
+    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
+        return;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0)
+        return;
+    ::fchmod(fd, old.st_mode & 07777); // a change of owner may clear the set-id bits
+}
+
+} // namespace
 
 SaveFailure saveWholeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
+    struct stat old
+    {
+    };
+    const bool replacing =
+        ::stat(QFile::encodeName(path).constData(), &old) == 0 && S_ISREG(old.st_mode);
+
     // A buffered QSaveFile loses an error of its last flush and commits a cut file.
     QSaveFile file(path);
     const auto fail = [&](SaveFailure how) {
@@ -15,6 +44,8 @@ SaveFailure saveWholeFile(const QString &path, const QByteArray &bytes, QString 
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(SaveFailure::Create);
+    if (replacing)
+        keepOwner(file.handle(), old);
     for (qsizetype done = 0; done < bytes.size();) {
         const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
         if (written <= 0)

@@ -130,7 +130,7 @@ void readConfig(ReviewState &state, Page &page)
 
 void writeConfig(const ReviewState &state)
 {
-    ProfileFile ini = settingsFile(state);
+    ProfileEdits ini; // every key, written in one replacement of the file
     for (const TextKey &k : lineKeys)
         ini.writeText(commSet, k.key, state.*k.field);
 
@@ -148,6 +148,7 @@ void writeConfig(const ReviewState &state)
     ini.writeBool(commSet, "FontItalic", state.FontItalic);
     ini.writeBool(commSet, "FontUnderline", state.FontUnderline);
     ini.writeBool(commSet, "FontStrikeout", state.FontStrikeout);
+    settingsFile(state).write(ini);
 }
 
 void useConfig(ReviewState &state, Page &page)

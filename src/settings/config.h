@@ -16,7 +16,8 @@ ProfileFile settingsFile(const ReviewState &state);
 // Reads every setting, composes the title line, applies the common font and loads the
 // section files that exist. Ends with the section file's error when one cannot be read.
 void readConfig(ReviewState &state, Page &page);
-// Writes the 25 persisted keys in their order; ends at the first key that fails.
+// Writes the 25 persisted keys, in their order, in one replacement of the file: all of
+// them or, on failure, none.
 void writeConfig(const ReviewState &state);
 
 // Shows the lines in the labels and the options as check marks.

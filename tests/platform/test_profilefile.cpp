@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/profilefile.h"
+#include "platform/savefile.h"
 #include "support/files.h"
 #include "support/filesizelimit.h"
 
@@ -8,9 +9,12 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zenir;
 using namespace zenir::profile;
@@ -22,12 +26,24 @@ std::string show(const std::optional<QByteArray> &v)
     return v ? '"' + v->toStdString() + '"' : std::string("<missing>");
 }
 
-// What a written value reads back as: the blanks around it do not count.
+// What a written value reads back as: a NUL ends it, a line break is a blank.
 QByteArray readBackOf(const QByteArray &value)
 {
-    QByteArray out = value;
+    const qsizetype nul = value.indexOf('\0');
+    QByteArray out = nul < 0 ? value : value.first(nul);
     out.replace('\r', ' ').replace('\n', ' ');
-    return out.trimmed();
+    return out;
+}
+
+// Bytes of a literal, NULs included.
+template <qsizetype N> QByteArray raw(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+qsizetype lineEnds(const QByteArray &text)
+{
+    return text.count('\n') + text.count('\r') - text.count("\r\n");
 }
 
 } // namespace
@@ -48,7 +64,11 @@ TEST(ProfileText, FindsValuesAsWindowsReadsThem)
         "dup=second",
         "Eq=a=b",
         "NoValue",
+        "NoValue=hidden by the bare key",
         ";Hidden=x",
+        raw("Nul=before\0after"),
+        raw("Na\0me=named"),
+        "\x1A Ctrl = \x1Az\x1A ",
         "Tab\t=\ttabbed\t",
         "[MSW_Set] ; the Word options",
         "Str_Sp=2",
@@ -75,7 +95,10 @@ TEST(ProfileText, FindsValuesAsWindowsReadsThem)
         {"Comm_Set", "Tab", QByteArray("tabbed")},
         {"MSW_Set", "Str_Sp", QByteArray("2")},
         {"Spaced", "K", QByteArray("v")},
-        {"Comm_Set", "NoValue", std::nullopt},
+        {"Comm_Set", "NoValue", QByteArray("")},
+        {"Comm_Set", "Nul", QByteArray("before")},
+        {"Comm_Set", "Na", QByteArray("named")},
+        {"Comm_Set", "Ctrl", QByteArray("z")},
         {"Comm_Set", "Hidden", std::nullopt},
         {"Comm_Set", ";Hidden", std::nullopt},
         {"Comm_Set", "Global", std::nullopt},
@@ -83,13 +106,13 @@ TEST(ProfileText, FindsValuesAsWindowsReadsThem)
         {"Comm_Set", "Str_Sp", std::nullopt},
         {"Missing", "k", std::nullopt},
     };
-    for (const char *eol : {"\n", "\r\n"}) {
+    for (const char *eol : {"\n", "\r\n", "\r"}) {
         QByteArray content;
         for (const QByteArray &line : lines)
             content += line + eol;
         for (const Case &c : cases)
             EXPECT_EQ(show(findValue(content, c.section, c.key)), show(c.expected))
-                << c.section << "/" << c.key << (eol[0] == '\r' ? " CR LF" : " LF");
+                << c.section << "/" << c.key << " line end " << QByteArray(eol).toHex().data();
     }
 }
 
@@ -151,6 +174,12 @@ TEST(ProfileText, WrittenValuesReadBack)
         cpText(u"Иванова Ивана Ивановича"),
         "two\r\nlines",
         "lone\rbreak\n",
+        " leading",
+        "trailing\t",
+        "'single'",
+        "\x1A",
+        "'",
+        raw("cut\0here"),
     };
     const QByteArray base = "[S]\r\nold=1\r\nk=before\r\n";
     for (const QByteArray &v : values) {
@@ -160,7 +189,7 @@ TEST(ProfileText, WrittenValuesReadBack)
         EXPECT_EQ(show(findValue(withValue(base, "S", "new", v), "S", "new")), show(expected))
             << "adding " << v.toStdString();
         const QByteArray written = withValue(base, "S", "k", v);
-        EXPECT_EQ(written.count('\n'), base.count('\n')) << "a value never adds a line";
+        EXPECT_EQ(lineEnds(written), lineEnds(base)) << "a value never adds a line";
     }
 }
 
@@ -178,7 +207,7 @@ TEST(ProfileText, RandomWritesKeepEverythingElse)
         const int lineCount = random.bounded(12);
         for (int i = 0; i < lineCount; ++i) {
             old += fragments[random.bounded(int(std::size(fragments)))];
-            old += random.bounded(2) ? "\r\n" : "\n";
+            old += QByteArrayView(std::array{"\r\n", "\n", "\r"}[random.bounded(3)]);
         }
         if (!old.isEmpty() && random.bounded(3) == 0)
             old.chop(old.endsWith("\r\n") ? 2 : 1);
@@ -200,9 +229,185 @@ TEST(ProfileText, RandomWritesKeepEverythingElse)
                old[old.size() - 1 - suffix] == updated[updated.size() - 1 - suffix])
             ++suffix;
         const QByteArray oldMiddle = old.mid(prefix, old.size() - prefix - suffix);
-        EXPECT_FALSE(oldMiddle.contains('\n')) << "more than one old line changed";
+        EXPECT_EQ(lineEnds(oldMiddle), 0) << "more than one old line changed";
         if (!findValue(old, section, key))
             EXPECT_TRUE(oldMiddle.isEmpty()) << "adding a key changed old bytes";
+    }
+}
+
+// Small files, read and written: the bytes a write gives are compared whole.
+TEST(ProfileText, WindowsLineRulesOnFixtures)
+{
+    struct Case
+    {
+        QByteArray file;
+        const char *section;
+        const char *key;
+        std::optional<QByteArray> reads;
+        QByteArray value;   // written
+        QByteArray written; // the file after the write
+    };
+    const Case cases[] = {
+        // A lone CR ends a line; each line keeps its own line end.
+        {"[A]\rk=1\r[B]\rk=2", "A", "k", "1", "9", "[A]\rk=9\r[B]\rk=2"},
+        {"[A]\rk=1\r[B]\rk=2", "B", "k", "2", "9", "[A]\rk=1\r[B]\rk=9"},
+        {"[A]\r\nk=1\rj=2\n", "A", "j", "2", "3", "[A]\r\nk=1\rj=3\n"},
+        // An added key line ends as the line before it, a new section as the file's first line.
+        {"[A]\rk=1\n", "A", "m", std::nullopt, "5", "[A]\rk=1\nm=5\n"},
+        {"[A]\nk=1\r", "A", "m", std::nullopt, "5", "[A]\nk=1\rm=5\r"},
+        {"[A]\nk=1\r", "B", "m", std::nullopt, "5", "[A]\nk=1\r\r[B]\nm=5\n"},
+        {"[A]\nk=1\r\n", "B", "m", std::nullopt, "5", "[A]\nk=1\r\n\n[B]\nm=5\n"},
+        {"[A]\r\rk=1", "A", "m", std::nullopt, "5", "[A]\r\rk=1\rm=5"},
+        // A key without '=' holds the empty value and hides a later one.
+        {"[A]\nk\nk=2\n", "A", "k", "", "5", "[A]\nk=5\nk=2\n"},
+        {"[A]\n  k  \n", "A", "k", "", "", "[A]\n  k  \n"},
+        // A NUL ends a name or a value.
+        {raw("[A]\nk=ab\0cd\n"), "A", "k", "ab", "ab", raw("[A]\nk=ab\0cd\n")},
+        {raw("[A]\nk=ab\0cd\n"), "A", "k", "ab", "x", "[A]\nk=x\n"},
+        {raw("[A]\nk\0z=1\n"), "A", "k", "1", "2", raw("[A]\nk\0z=2\n")},
+        {raw("[A\0x]\nk=1\n"), "A", "k", "1", "1", raw("[A\0x]\nk=1\n")},
+        {"[A]\nk=1\n", "A", "k", "1", raw("v\0w"), "[A]\nk=v\n"},
+        // ^Z is a blank.
+        {"\x1A[A]\x1A\nk=\x1A v \x1A\n", "A", "k", "v", "v", "\x1A[A]\x1A\nk=\x1A v \x1A\n"},
+        // Values that read back as written, here and for the Windows functions.
+        {"[A]\nk=1\n", "A", "k", "1", "'x'", "[A]\nk=\"'x'\"\n"},
+        {"[A]\nk=1\n", "A", "k", "1", "\"x\"", "[A]\nk=\"\"x\"\"\n"},
+        {"[A]\nk=1\n", "A", "k", "1", " lead", "[A]\nk=\" lead\"\n"},
+        {"[A]\nk=1\n", "A", "k", "1", "tail\t", "[A]\nk=\"tail\t\"\n"},
+        {"[A]\nk=1\n", "A", "k", "1", "'", "[A]\nk='\n"},
+        {"[A]\nk=1\n", "A", "k", "1", "'x\"", "[A]\nk='x\"\n"},
+        {"[A]\nk=1\n", "A", "k", "1", "a\r\nb", "[A]\nk=a  b\n"},
+        // A line that holds the value stays as it is.
+        {"[A]\nk = \"v\"  \n", "A", "k", "v", "v", "[A]\nk = \"v\"  \n"},
+        {"[A]\nk=\" v\"\n", "A", "k", " v", " v", "[A]\nk=\" v\"\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toHex().toStdString() + " " + c.section + "/" + c.key);
+        EXPECT_EQ(show(findValue(c.file, c.section, c.key)), show(c.reads));
+        const QByteArray written = withValue(c.file, c.section, c.key, c.value);
+        EXPECT_EQ(written.toHex(), c.written.toHex());
+        EXPECT_EQ(show(findValue(written, c.section, c.key)), show(readBackOf(c.value)));
+    }
+}
+
+// Writing a value and then the value read leaves the file as the first write left it,
+// whatever the line held before.
+TEST(ProfileText, WriteReadWriteIsAFixedPoint)
+{
+    const QByteArray head = cpText(u"ОТЗЫВ");
+    const QByteArray before[] = {
+        "Head_1= " + head, "Head_1=" + cpText(u" р"), "Head_1=\"old\"", "Head_1", "Other=1", "",
+    };
+    const QByteArray values[] = {
+        head,    " " + head, "",      "  ",           "'q'",
+        "\"q\"", "a\tb",     "\x1Ax", "two\r\nlines", raw("nul\0tail"),
+    };
+    for (const QByteArray &line : before) {
+        const QByteArray file = "[Comm_Set]\r\n" + line + "\r\n[Next]\r\nHead_1=other\r\n";
+        for (const QByteArray &value : values) {
+            SCOPED_TRACE(line.toStdString() + " <- " + value.toHex().toStdString());
+            const QByteArray once = withValue(file, "Comm_Set", "Head_1", value);
+            const std::optional<QByteArray> read = findValue(once, "Comm_Set", "Head_1");
+            ASSERT_TRUE(read);
+            EXPECT_EQ(*read, readBackOf(value));
+            EXPECT_EQ(withValue(once, "Comm_Set", "Head_1", *read), once);
+            EXPECT_EQ(withValue(once, "Comm_Set", "Head_1", value), once);
+            EXPECT_EQ(findValue(once, "Next", "Head_1"), QByteArray("other"));
+        }
+    }
+}
+
+namespace {
+
+QByteArray utf16(QStringView text, bool bigEndian)
+{
+    QByteArray out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (QChar c : text) {
+        const char hi = char(c.unicode() >> 8);
+        const char lo = char(c.unicode() & 0xFF);
+        out.append(bigEndian ? hi : lo);
+        out.append(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+} // namespace
+
+// A file with a byte-order mark is read as Unicode and stays Unicode with its mark; the
+// values cross to the code page and back.
+TEST(ProfileText, UnicodeFilesStayUnicode)
+{
+    struct Form
+    {
+        const char *name;
+        std::function<QByteArray(QStringView)> bytes;
+    };
+    const Form forms[] = {
+        {"UTF-16 LE", [](QStringView t) { return utf16(t, false); }},
+        {"UTF-16 BE", [](QStringView t) { return utf16(t, true); }},
+        {"UTF-8", [](QStringView t) { return "\xEF\xBB\xBF" + t.toUtf8(); }},
+    };
+    // Other lines keep what the code page cannot hold, a pair of surrogates included.
+    const QString file = QStringLiteral(u"[Comm_Set]\r\nHead_1=Отзыв\rName=Müller 日本 😀\n");
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        const QByteArray content = f.bytes(file);
+        EXPECT_EQ(findValue(content, "comm_set", "Head_1"), cpText(u"Отзыв"));
+        EXPECT_EQ(findValue(content, "Comm_Set", "Name"), cpText(u"Muller ?? ?"));
+        EXPECT_EQ(withValue(content, "Comm_Set", "Head_1", cpText(u"Новый  ")).toHex(),
+                  f.bytes(QStringLiteral(u"[Comm_Set]\r\nHead_1=\"Новый  \"\rName=Müller 日本 😀\n"))
+                      .toHex());
+        EXPECT_EQ(withValue(content, "Comm_Set", "Head_1", cpText(u"Отзыв")), content);
+        EXPECT_EQ(withValue(content, "MSW_Set", "Str_Sp", "1").toHex(),
+                  f.bytes(file + QStringLiteral(u"\r\n[MSW_Set]\r\nStr_Sp=1\r\n")).toHex());
+    }
+    // Nothing but the mark: an empty Unicode file. A lone surrogate and an odd last byte
+    // are kept as they were.
+    EXPECT_EQ(withValue("\xFF\xFE", "A", "k", "v"), utf16(u"[A]\r\nk=v\r\n", false));
+    const QByteArray odd = utf16(u"[A]\nk=1\n", false) + QByteArray("\x00\xD8", 2) + "x";
+    EXPECT_EQ(withValue(odd, "A", "k", "2"),
+              utf16(u"[A]\nk=2\n", false) + QByteArray("\x00\xD8", 2) + "x");
+    EXPECT_EQ(findValue(utf16(u"[A]\nk=1\n", false), "A", "k"), QByteArray("1"));
+    EXPECT_FALSE(findValue(utf16(u"[A]\nk=1\n", false).mid(1), "A", "k"))
+        << "without its mark the file is code-page text";
+}
+
+// Edits in one pass give what the same edits one at a time give, byte for byte.
+TEST(ProfileText, EditsInOnePassEqualEditsInTurn)
+{
+    const QByteArray fragments[] = {"[A]",       "[a]",   " [ B ] ",    "[C]",     "k=1", "K = 2",
+                                    "j=",        "; k=c", "x",          "\"q\"=v", "",    "  ",
+                                    "j = \"3\"", "k",     raw("k\0=z"), "\x1A"};
+    const QByteArray names[][2] = {{"A", "k"}, {"a", "J"}, {"B", "k"}, {"C", "j"},
+                                   {"D", "k"}, {"d", "x"}, {"E", "K"}};
+    const QByteArray values[] = {"v1", "", "\"v2\"", " v3", cpText(u"Отзыв"), "1"};
+    QRandomGenerator random(20261216);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray old;
+        const int lineCount = random.bounded(10);
+        for (int i = 0; i < lineCount; ++i) {
+            old += fragments[random.bounded(int(std::size(fragments)))];
+            old += QByteArrayView(std::array{"\r\n", "\n", "\r"}[random.bounded(3)]);
+        }
+        if (!old.isEmpty() && random.bounded(3) == 0)
+            old.chop(old.endsWith("\r\n") ? 2 : 1);
+        if (random.bounded(4) == 0)
+            old = utf16(cp::toUnicode(old), random.bounded(2));
+
+        QList<ProfileEdit> edits;
+        const int editCount = 1 + random.bounded(8);
+        QByteArray inTurn = old;
+        for (int i = 0; i < editCount; ++i) {
+            const auto &[section, key] = names[random.bounded(int(std::size(names)))];
+            const QByteArray &value = values[random.bounded(int(std::size(values)))];
+            edits.append({section, key, value});
+            inTurn = withValue(inTurn, section, key, value);
+        }
+        std::string trace = old.toHex().toStdString();
+        for (const ProfileEdit &e : edits)
+            trace += " " + (e.section + "/" + e.key + "=" + e.value).toStdString();
+        SCOPED_TRACE(trace);
+        ASSERT_EQ(withValues(old, edits).toHex().toStdString(), inTurn.toHex().toStdString());
     }
 }
 
@@ -266,7 +471,18 @@ TEST(ProfileFile, EachReadSeesTheFileAsItIsNow)
     const ProfileFile ini(path);
     EXPECT_FALSE(QFile::exists(path)) << "creating the object touches nothing";
 
-    EXPECT_EQ(ini.readText("S", "k", "  default  "), QByteArray("  default"));
+    // A default loses its trailing spaces (not tabs), then the double quotes around it.
+    const std::pair<const char *, const char *> defaults[] = {
+        {"  default  ", "  default"},
+        {"\"quoted\"  ", "quoted"},
+        {"tab\t", "tab\t"},
+        {"\"a\" \t ", "\"a\" \t"},
+        {"'single'", "'single'"},
+        {"\"", "\""},
+        {"   ", ""},
+    };
+    for (const auto &[given, expected] : defaults)
+        EXPECT_EQ(ini.readText("S", "k", given), QByteArray(expected)) << given;
     EXPECT_EQ(ini.readInteger("S", "n", -5), -5);
     EXPECT_TRUE(ini.readBool("S", "b", true));
     EXPECT_FALSE(ini.readBool("S", "b", false));
@@ -395,4 +611,51 @@ TEST(ProfileFile, FullDiskKeepsTheOldFile)
     }
     EXPECT_EQ(fileBytes(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Zenir.ini")});
+}
+
+// Run as root, a save gives the new file the owner and group of the one it replaces, as
+// well as its permissions, so the user's own saves still work. Section files are
+// replaced the same way.
+TEST(ProfileFile, ReplacingKeepsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zenir.ini"));
+    const QByteArray name = QFile::encodeName(path);
+    struct Writer
+    {
+        const char *name;
+        std::function<void()> write;
+    };
+    const Writer writers[] = {
+        {"settings file", [&] { ProfileFile(path).writeText("S", "k", "new"); }},
+        {"whole file",
+         [&] { EXPECT_EQ(saveWholeFile(path, "[S]\nk=new\n", nullptr), SaveFailure::None); }},
+    };
+    for (const Writer &w : writers) {
+        SCOPED_TRACE(w.name);
+        putFile(path, "[S]\nk=old\n");
+        ASSERT_EQ(::chown(name.constData(), 12345, 12346), 0);
+        ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+        struct stat before
+        {
+        }, after{};
+        ASSERT_EQ(::stat(name.constData(), &before), 0);
+        w.write();
+        ASSERT_EQ(::stat(name.constData(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(after.st_uid, 12345u);
+        EXPECT_EQ(after.st_gid, 12346u);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_EQ(ProfileFile(path).readText("S", "k", "d"), QByteArray("new"));
+    }
+    // A new file belongs to whoever writes it.
+    const QString fresh = dir.filePath(QStringLiteral("new.ini"));
+    ProfileFile(fresh).writeText("S", "k", "v");
+    struct stat made
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &made), 0);
+    EXPECT_EQ(made.st_uid, ::geteuid());
 }

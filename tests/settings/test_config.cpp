@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace zenir;
 
@@ -529,4 +530,106 @@ TEST_F(Config, OptionItemsSwitchFieldAndCheckMark)
     EXPECT_TRUE(s.FlagExtMacrosOnLoad);
     EXPECT_FALSE(page.isChecked(CheckItem::ExtMacrosOnLoad));
     EXPECT_FALSE(QFile::exists(ini())) << "no option item writes the file";
+}
+
+namespace {
+
+// The 25 keys of a save, in their order, as single edits.
+QList<ProfileEdit> savedKeys(const ReviewState &s)
+{
+    ProfileEdits e;
+    const std::pair<const char *, const Text255 *> lines[] = {
+        {"Head_1", &s.Head_1},       {"Head_2", &s.Head_2},   {"Head_3", &s.Head_3},
+        {"Head_3_im", &s.Head_3_im}, {"Head_4", &s.Head_4},   {"Head_51", &s.Head_51},
+        {"Head_52", &s.Head_52},     {"Foot_11", &s.Foot_11}, {"Foot_12", &s.Foot_12},
+        {"Foot_2", &s.Foot_2}};
+    for (const auto &[key, field] : lines)
+        e.writeText("Comm_Set", key, *field);
+    e.writeBool("MSW_Set", "Str_Per", s.Str_Per);
+    e.writeInteger("MSW_Set", "Str_Sp", s.Str_Sp);
+    e.writeBool("MSW_Set", "MSW_FS", s.MSW_FS);
+    const std::pair<const char *, const Text255 *> paths[] = {{"Par_About", &s.Par_About},
+                                                              {"Par_How", &s.Par_How},
+                                                              {"Par_Person", &s.Par_Person},
+                                                              {"Par_Useful", &s.Par_Useful},
+                                                              {"Par_Infer", &s.Par_Infer}};
+    for (const auto &[key, field] : paths)
+        e.writeText("ParagraphFileName", key, *field);
+    e.writeBool("Comm_Set", "FlagExtMacrosOnLoad", s.FlagExtMacrosOnLoad);
+    e.writeText("Comm_Set", "FontName", s.FontName);
+    e.writeInteger("Comm_Set", "FontSize", s.FontSize);
+    e.writeBool("Comm_Set", "FontBold", s.FontBold);
+    e.writeBool("Comm_Set", "FontItalic", s.FontItalic);
+    e.writeBool("Comm_Set", "FontUnderline", s.FontUnderline);
+    e.writeBool("Comm_Set", "FontStrikeout", s.FontStrikeout);
+    return e.list();
+}
+
+struct FileStamp
+{
+    ino_t inode = 0;
+    timespec modified{};
+};
+
+FileStamp stampOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    return {st.st_ino, st.st_mtim};
+}
+
+} // namespace
+
+// A save replaces the file once, with the bytes the 25 keys written one at a time would
+// give. A save that changes nothing leaves the file alone, and what a save writes reads
+// back as it was, blanks at either end included.
+TEST_F(Config, OneReplacementPerSaveThatReadsBack)
+{
+    const QByteArray head = cpText(u"ОТЗЫВ");
+    const QByteArray files[] = {
+        "<missing>",
+        "; by hand\r\n[comm_set]\r\nHead_1= " + head + "\r\nFontName= " + cpText(u"р") +
+            "\r\nHead_2\r\n[MSW_Set]\rStr_Sp=2\r[Other]\nk=v",
+        "\xEF\xBB\xBF[Comm_Set]\nHead_4=" + cp::toUnicode(cpText(u"по теме")).toUtf8() + "\n",
+        QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0", 12),
+    };
+    for (const QByteArray &file : files) {
+        SCOPED_TRACE(file.toHex().toStdString());
+        QFile::remove(ini());
+        if (file != "<missing>")
+            putFile(ini(), file);
+        s.Head_1 = " " + head;
+        s.Head_2 = "two\tlines\t";
+        s.FontName = "";
+        useConfig(s, page); // a blank after the title and the first footer line
+
+        QByteArray inTurn = file == "<missing>" ? QByteArray() : file;
+        for (const ProfileEdit &e : savedKeys(s))
+            inTurn = profile::withValue(inTurn, e.section, e.key, e.value);
+        writeConfig(s);
+        EXPECT_EQ(fileBytes(ini()), inTurn);
+        if (file.startsWith("\xFF\xFE")) {
+            const QByteArray units = fileBytes(ini()).mid(2);
+            const QString text = QString::fromUtf16(
+                reinterpret_cast<const char16_t *>(units.constData()), units.size() / 2);
+            EXPECT_TRUE(text.contains(QStringLiteral(u"\r\nHead_1=\" ОТЗЫВ\"\r\n")))
+                << "a UTF-16 file stays UTF-16";
+        }
+
+        const ReviewState saved = s;
+        const FileStamp before = stampOf(ini());
+        readConfig(s, page);
+        writeConfig(s);
+        const FileStamp after = stampOf(ini());
+        EXPECT_EQ(after.inode, before.inode) << "an unchanged file is not replaced";
+        EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
+        EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
+        EXPECT_EQ(fileBytes(ini()), inTurn);
+        for (const ProfileEdit &e : savedKeys(saved))
+            EXPECT_EQ(profile::findValue(inTurn, e.section, e.key), e.value) << e.key.data();
+        EXPECT_EQ(s.Head_1, " " + head);
+        EXPECT_EQ(s.Head_51, saved.Head_51);
+    }
 }
