@@ -1,5 +1,7 @@
 #include "word/worddocument.h"
 
+#include "word/hyphenation.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QTextBlock>
@@ -9,15 +11,26 @@
 #include <QTextLayout>
 
 namespace zenir {
-namespace {
 
 QFont pageFont(bool bold)
 {
     QFont font(QString::fromLatin1(PageSetup::fontFamily()));
+    font.setFamilies({QString::fromLatin1(PageSetup::fontFamily()),
+                      QString::fromLatin1(PageSetup::fallbackFontFamily())});
     // Pixels of 96 per inch, whatever the screen: the page keeps its measures everywhere.
     font.setPixelSize(qRound(pointsToPixels(PageSetup::fontPointSize)));
     font.setBold(bold);
     return font;
+}
+
+namespace {
+
+HyphenatedText laidOut(const WordDocument &document, qsizetype paragraph)
+{
+    const QString text = document.paragraphs()[paragraph].text();
+    if (!document.autoHyphenation())
+        return {text, {}};
+    return hyphenate(text);
 }
 
 Qt::Alignment qtAlignment(Alignment a)
@@ -174,7 +187,8 @@ TextPosition WordDocument::lineStart(int line) const
     TextPosition last;
     for (qsizetype p = 0; p < m_paragraphs.size(); ++p) {
         const Paragraph &para = m_paragraphs[p];
-        QTextLayout layout(para.text(), pageFont(false));
+        const HyphenatedText text = laidOut(*this, p);
+        QTextLayout layout(text.text, pageFont(false));
         layout.setTextOption(option);
         QList<QTextLayout::FormatRange> formats;
         qsizetype start = 0;
@@ -182,7 +196,9 @@ TextPosition WordDocument::lineStart(int line) const
             if (r.bold) {
                 QTextCharFormat bold;
                 bold.setFontWeight(QFont::Bold);
-                formats.append({int(start), int(r.text.size()), bold});
+                const qsizetype from = text.toHyphenated(start);
+                formats.append(
+                    {int(from), int(text.toHyphenated(start + r.text.size()) - from), bold});
             }
             start += r.text.size();
         }
@@ -196,7 +212,7 @@ TextPosition WordDocument::lineStart(int line) const
             if (!l.isValid())
                 break;
             l.setLineWidth(qMax(1.0, first ? width - indent : width));
-            last = {p, l.textStart()};
+            last = {p, text.toOriginal(l.textStart())};
             if (++seen == line) {
                 layout.endLayout();
                 return last;
@@ -224,17 +240,37 @@ std::unique_ptr<QTextDocument> toTextDocument(const WordDocument &document)
     QTextCharFormat regular, bold;
     regular.setFontWeight(QFont::Normal);
     bold.setFontWeight(QFont::Bold);
-    bool first = true;
-    for (const Paragraph &p : document.paragraphs()) {
-        if (first)
+    const QList<Paragraph> &paragraphs = document.paragraphs();
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const Paragraph &p = paragraphs[i];
+        if (i == 0)
             cursor.setBlockFormat(blockFormat(p.format));
         else
             cursor.insertBlock(blockFormat(p.format));
-        first = false;
-        for (const Run &r : p.runs)
-            cursor.insertText(r.text, r.bold ? bold : regular);
+        // A soft hyphen put in between two runs goes with the first.
+        const HyphenatedText text = laidOut(document, i);
+        qsizetype start = 0;
+        for (const Run &r : p.runs) {
+            const qsizetype from = text.toHyphenated(start);
+            start += r.text.size();
+            cursor.insertText(text.text.sliced(from, text.toHyphenated(start) - from),
+                              r.bold ? bold : regular);
+        }
     }
     return doc;
+}
+
+QString WordDocument::laidOutText(qsizetype paragraph) const
+{
+    return laidOut(*this, paragraph).text;
+}
+
+int laidOutPosition(const QTextDocument &shown, const WordDocument &document, TextPosition at)
+{
+    const QTextBlock block = shown.findBlockByNumber(int(at.paragraph));
+    if (!block.isValid())
+        return 0;
+    return block.position() + int(laidOut(document, at.paragraph).toHyphenated(at.offset));
 }
 
 } // namespace zenir
