@@ -56,9 +56,7 @@ void Hyphenate(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Paginate)
-    ->ArgsProduct({{50 * 1024, 1024 * 1024}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Paginate)->ArgsProduct({{50 * 1024, 1024 * 1024}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(Hyphenate)->Arg(50 * 1024)->Arg(1024 * 1024)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -200,7 +200,8 @@ QByteArray docxStylesXml()
     return xmlHead() + "<w:styles xmlns:w=\"" + mainNs +
            "\"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"" + font + "\" w:hAnsi=\"" +
            font + "\" w:eastAsia=\"" + font + "\" w:cs=\"" + font + "\"/><w:sz w:val=\"" + size +
-           "\"/><w:szCs w:val=\"" + size + "\"/>" + languageXml() + "</w:rPr>"
+           "\"/><w:szCs w:val=\"" + size + "\"/>" + languageXml() +
+           "</w:rPr>"
            "</w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
            "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
            "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
@@ -291,11 +292,10 @@ void savePdf(const WordDocument &document, const QString &path)
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&buffer);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        pdf.setPageLayout(sheetLayout());
         pdf.setResolution(300);
         pdf.setCreator(QStringLiteral("ZENIR"));
-        // The document is paginated on the A4 page with its margins; print() scales it there.
+        // The document is paginated on the page with its margins; print() scales it there.
         toTextDocument(document)->print(&pdf);
     }
     writeFile(path, buffer.data());

@@ -260,14 +260,14 @@ void DocumentWindow::print()
     if (!document)
         throw Error(QStringLiteral("Нет документа для печати"));
     QPrinter printer(QPrinter::HighResolution);
-    const QPageLayout page(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    const QPageLayout page = sheetLayout();
     printer.setPageLayout(page);
     printer.setFullPage(true);
     printer.setDocName(m_engine.documentName());
     if (!printSetup()(printer, this))
         return;
-    // The sheets are A4 with their margins in the text, as on the screen: a page size or
-    // margins picked in the dialog would stretch them.
+    // The sheets keep their size, their margins being in the text as on the screen: a page
+    // size or margins picked in the dialog would stretch them.
     printer.setPageLayout(page);
     printer.setFullPage(true);
     toTextDocument(*document)->print(&printer);

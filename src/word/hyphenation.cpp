@@ -41,7 +41,8 @@ Hyphenator::Hyphenator(const QString &patterns)
     HyphenDict *dict = hnj_hyphen_load(QFile::encodeName(patterns).constData());
     if (!dict)
         return;
-    m_charset = dict->utf8 ? QByteArray("UTF-8") : QByteArray(dict->cset).trimmed();
+    m_utf8 = dict->utf8 != 0;
+    m_charset = m_utf8 ? QByteArray("UTF-8") : QByteArray(dict->cset).trimmed();
     if (!QStringEncoder(m_charset.constData()).isValid()) {
         hnj_hyphen_free(dict);
         return;
@@ -69,15 +70,27 @@ QList<qsizetype> Hyphenator::points(QStringView word) const
     const QString lower = word.toString().toLower(); // the patterns are in small letters
     if (lower.size() != word.size())
         return out;
-    // The word in the patterns' encoding, and the byte where each character ends.
+    // The word in the patterns' encoding, and the byte where each character ends: the
+    // patterns come in UTF-8 or in a single-byte code page.
     QStringEncoder encode(m_charset.constData());
-    QByteArray bytes;
-    QList<qsizetype> lastByte;
-    for (qsizetype i = 0; i < lower.size(); ++i) {
-        bytes += QByteArray(encode(QStringView(lower).sliced(i, 1)));
-        lastByte.append(bytes.size() - 1);
-    }
+    QByteArray bytes = encode(lower);
     if (encode.hasError())
+        return out;
+    QList<qsizetype> lastByte;
+    lastByte.reserve(lower.size());
+    if (m_utf8) {
+        qsizetype end = 0;
+        for (const QChar c : lower) {
+            if (c.isSurrogate())
+                return out; // no letters of Russian
+            end += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+            lastByte.append(end - 1);
+        }
+    } else {
+        for (qsizetype i = 0; i < lower.size(); ++i)
+            lastByte.append(i);
+    }
+    if (lastByte.isEmpty() || lastByte.last() != bytes.size() - 1)
         return out;
 
     QByteArray hyphens(bytes.size() + 5, '\0');
@@ -85,9 +98,9 @@ QList<qsizetype> Hyphenator::points(QStringView word) const
     int *pos = nullptr;
     int *cut = nullptr;
     auto *dict = static_cast<HyphenDict *>(m_dict);
-    const int failed = hnj_hyphen_hyphenate3(dict, bytes.constData(), int(bytes.size()),
-                                             hyphens.data(), nullptr, &rep, &pos, &cut, minLeft,
-                                             minRight, minLeft, minRight);
+    const int failed =
+        hnj_hyphen_hyphenate3(dict, bytes.constData(), int(bytes.size()), hyphens.data(), nullptr,
+                              &rep, &pos, &cut, minLeft, minRight, minLeft, minRight);
     if (rep) {
         // Replacing breaks (as "ff=f" in German) do not occur in Russian; they are not used.
         for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -144,8 +157,8 @@ HyphenatedText hyphenate(QStringView text, const Hyphenator &hyphenator)
             ++end;
         const QStringView word = text.sliced(i, end - i);
         // A word the user hyphenated already keeps the user's choice.
-        const bool ownHyphens = (i > 0 && text[i - 1] == softHyphen) ||
-                                (end < text.size() && text[end] == softHyphen);
+        const bool ownHyphens =
+            (i > 0 && text[i - 1] == softHyphen) || (end < text.size() && text[end] == softHyphen);
         qsizetype from = 0;
         if (!ownHyphens) {
             for (const qsizetype at : hyphenator.points(word)) {

@@ -32,6 +32,7 @@ private:
     explicit Hyphenator(const QString &patterns);
     void *m_dict = nullptr;
     QByteArray m_charset;
+    bool m_utf8 = false;
 };
 
 // A text with soft hyphens put in, and where they went, to map offsets both ways.

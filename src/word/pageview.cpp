@@ -168,8 +168,8 @@ void PageView::keyPressEvent(QKeyEvent *event)
         cursor.select(QTextCursor::Document);
         return moveCursor(cursor);
     }
-    const auto mode = event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
-                                                             : QTextCursor::MoveAnchor;
+    const auto mode =
+        event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
     const bool control = event->modifiers() & Qt::ControlModifier;
     using C = QTextCursor;
     switch (event->key()) {
@@ -195,10 +195,10 @@ void PageView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_PageDown: {
         // A page's height up or down, in the same column.
         const QPointF at = toDocument(QRectF(cursorRect()).center());
-        const double step = event->key() == Qt::Key_PageUp ? -pageSize().height()
-                                                           : pageSize().height();
-        const QPointF target(at.x(), qBound(0.0, at.y() + step,
-                                            pageCount() * pageSize().height() - 1));
+        const double step =
+            event->key() == Qt::Key_PageUp ? -pageSize().height() : pageSize().height();
+        const QPointF target(at.x(),
+                             qBound(0.0, at.y() + step, pageCount() * pageSize().height() - 1));
         const int position = m_document->documentLayout()->hitTest(target, Qt::FuzzyHit);
         if (position >= 0)
             cursor.setPosition(position, mode);

@@ -183,6 +183,7 @@ TextPosition WordDocument::lineStart(int line) const
         mmToPixels(PageSetup::widthMm - PageSetup::leftMm - PageSetup::rightMm);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
     int seen = 0;
     TextPosition last;
     for (qsizetype p = 0; p < m_paragraphs.size(); ++p) {
@@ -227,6 +228,9 @@ std::unique_ptr<QTextDocument> toTextDocument(const WordDocument &document)
 {
     auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
+    // The font's own measures, not the screen's hinted ones: the lines break the same way on
+    // the screen, in the PDF and on paper, and the margins stay where the page puts them.
+    doc->setUseDesignMetrics(true);
     doc->setDefaultFont(pageFont(false));
     doc->setPageSize(QSizeF(mmToPixels(PageSetup::widthMm), mmToPixels(PageSetup::heightMm)));
     QTextFrameFormat frame = doc->rootFrame()->frameFormat();
@@ -258,6 +262,13 @@ std::unique_ptr<QTextDocument> toTextDocument(const WordDocument &document)
         }
     }
     return doc;
+}
+
+QPageLayout sheetLayout()
+{
+    return QPageLayout(
+        QPageSize(QSizeF(PageSetup::widthMm, PageSetup::heightMm), QPageSize::Millimeter),
+        QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
 }
 
 QString WordDocument::laidOutText(qsizetype paragraph) const

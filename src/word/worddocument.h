@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 #include <memory>
 
@@ -121,6 +122,10 @@ private:
 // The document as Qt's rich text, paginated on the page (units: pixels of 96 per inch), for
 // showing, printing and PDF. Each paragraph is one block holding its laid-out text.
 std::unique_ptr<QTextDocument> toTextDocument(const WordDocument &document);
+
+// The sheet that PDF and print put the laid-out pages on: the page's size without margins
+// (the margins are in the laid-out document).
+QPageLayout sheetLayout();
 
 // Where a place of the document is in its laid-out text: a position of the QTextDocument
 // that toTextDocument() made of it.

@@ -11,15 +11,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
-#include <QRegularExpression>
-#include <QTextDocument>
-#include <QTextFrame>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <gtest/gtest.h>
 
 using namespace zenir;

@@ -12,8 +12,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace zenir;
 
@@ -30,7 +30,8 @@ WordDocument shortLines(int n, LineSpacing spacing)
     WordDocument doc;
     doc.currentFormat().spacing = spacing;
     for (int i = 0; i < n; ++i)
-        doc.insert(u(u"Строка номер ") + QString::number(i + 1) + (i + 1 < n ? u(u"\r") : QString()),
+        doc.insert(u(u"Строка номер ") + QString::number(i + 1) +
+                       (i + 1 < n ? u(u"\r") : QString()),
                    false);
     return doc;
 }
@@ -66,13 +67,12 @@ TEST(PagedLayout, ScreenAndPdfHaveTheSamePages)
     };
     for (const auto &c : cases) {
         const WordDocument doc = shortLines(c.lines, c.spacing);
-        const std::string what = std::to_string(c.lines) + " lines at " +
-                                 std::to_string(int(c.spacing));
+        const std::string what =
+            std::to_string(c.lines) + " lines at " + std::to_string(int(c.spacing));
         PageView view;
         view.setDocument(toTextDocument(doc));
         EXPECT_EQ(view.pageCount(), c.pages) << what;
-        EXPECT_EQ(view.height(),
-                  qCeil(PageView::gap + c.pages * (pageHeight + PageView::gap)))
+        EXPECT_EQ(view.height(), qCeil(PageView::gap + c.pages * (pageHeight + PageView::gap)))
             << what;
         const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
         savePdf(doc, pdf);
@@ -94,7 +94,8 @@ TEST(PagedLayout, SheetsAreA4WithAGapAndLinesKeepTheMargins)
     }
 
     // Every line stays inside the margins of its page; each page after the first starts
-    // at the top margin.
+    // at the top margin. Qt places the page's margins on whole pixels (a pixel is 0.26 mm).
+    const double pixel = 0.5;
     QTextDocument *doc = view.document();
     QList<double> firstTop(view.pageCount(), -1);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
@@ -104,16 +105,16 @@ TEST(PagedLayout, SheetsAreA4WithAGapAndLinesKeepTheMargins)
             const double y = box.y() + line.y();
             const int page = int(std::floor(y / pageHeight));
             const double top = y - page * pageHeight;
-            EXPECT_GE(top, mmToPixels(20) - 0.01);
-            EXPECT_LE(top + line.height(), pageHeight - mmToPixels(20) + 0.01);
-            EXPECT_GE(box.x() + line.x(), mmToPixels(30) - 0.01);
-            EXPECT_LE(box.x() + line.x() + line.width(), mmToPixels(210 - 15) + 0.01);
+            EXPECT_GE(top, mmToPixels(20) - pixel);
+            EXPECT_LE(top + line.height(), pageHeight - mmToPixels(20) + pixel);
+            EXPECT_NEAR(box.x() + line.x(), mmToPixels(30), pixel);
+            EXPECT_LE(box.x() + line.x() + line.width(), mmToPixels(210 - 15) + pixel);
             if (firstTop[page] < 0)
                 firstTop[page] = top;
         }
     }
     for (int page = 0; page < view.pageCount(); ++page)
-        EXPECT_NEAR(firstTop[page], mmToPixels(20), 0.01) << "page " << page;
+        EXPECT_NEAR(firstTop[page], mmToPixels(20), pixel) << "page " << page;
 
     // Drawn: the desk shows between the sheets, the second sheet carries its text.
     const QImage image = view.grab().toImage();
@@ -158,9 +159,9 @@ TEST(PageView, InsertionPointFollowsKeysAndMouseCopyDropsSoftHyphens)
 
     // A click at the start of the first line puts the insertion point there.
     const QRectF first = view.pageRect(0);
-    QTest::mouseClick(&view, Qt::LeftButton, {},
-                      QPointF(first.left() + mmToPixels(30) + 1, first.top() + mmToPixels(20) + 8)
-                          .toPoint());
+    QTest::mouseClick(
+        &view, Qt::LeftButton, {},
+        QPointF(first.left() + mmToPixels(30) + 1, first.top() + mmToPixels(20) + 8).toPoint());
     EXPECT_EQ(view.textCursor().position(), 0);
     EXPECT_FALSE(view.textCursor().hasSelection());
 }
