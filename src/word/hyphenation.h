@@ -48,8 +48,9 @@ struct HyphenatedText
     qsizetype toOriginal(qsizetype offset) const;
 };
 
-// The text with soft hyphens at the points of every word the patterns know; a word that
-// already holds a soft hyphen or a hyphen is left as it is. Without patterns, the text.
+// The text with soft hyphens at the points of every word (a run of letters) the patterns
+// know; a word that already holds a soft hyphen of the user's is left as it is. Without
+// patterns, the text.
 HyphenatedText hyphenate(QStringView text, const Hyphenator &hyphenator = Hyphenator::russian());
 
 } // namespace zenir
