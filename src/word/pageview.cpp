@@ -41,11 +41,16 @@ void PageView::setTextCursor(const QTextCursor &cursor)
         moveCursor(cursor);
 }
 
-QSizeF PageView::pageSize() const
+QSizeF PageView::documentPageSize() const
 {
     if (m_document && m_document->pageSize().height() > 0)
         return m_document->pageSize();
-    return {mmToPixels(PageSetup::widthMm), mmToPixels(PageSetup::heightMm)};
+    return {mmToLayout(PageSetup::widthMm), mmToLayout(PageSetup::heightMm)};
+}
+
+QSizeF PageView::pageSize() const
+{
+    return documentPageSize() * scale;
 }
 
 int PageView::pageCount() const
@@ -67,9 +72,9 @@ QSize PageView::sizeHint() const
 
 QPointF PageView::fromDocument(QPointF point) const
 {
-    const double height = pageSize().height();
+    const double height = documentPageSize().height();
     const int page = qBound(0, int(std::floor(point.y() / height)), pageCount() - 1);
-    return {point.x() + gap, point.y() + gap + page * gap};
+    return {point.x() * scale + gap, point.y() * scale + gap + page * gap};
 }
 
 QPointF PageView::toDocument(QPointF point) const
@@ -78,7 +83,7 @@ QPointF PageView::toDocument(QPointF point) const
     const int page =
         qBound(0, int(std::floor((point.y() - gap) / (height + gap))), pageCount() - 1);
     const double y = qBound(0.0, point.y() - gap - page * (height + gap), height);
-    return {point.x() - gap, page * height + y};
+    return {(point.x() - gap) / scale, (page * height + y) / scale};
 }
 
 int PageView::positionAt(QPointF viewPoint) const
@@ -102,7 +107,7 @@ QRect PageView::cursorRect() const
     if (!line.isValid())
         return {};
     const QPointF top(box.x() + line.cursorToX(at), box.y() + line.y());
-    return QRectF(fromDocument(top), QSizeF(1, line.height())).toAlignedRect();
+    return QRectF(fromDocument(top), QSizeF(1, line.height() * scale)).toAlignedRect();
 }
 
 void PageView::paintEvent(QPaintEvent *event)
@@ -122,7 +127,7 @@ void PageView::paintEvent(QPaintEvent *event)
         selection.format.setForeground(palette().brush(QPalette::HighlightedText));
         context.selections.append(selection);
     }
-    const QSizeF size = pageSize();
+    const QSizeF size = documentPageSize();
     for (int page = 0; page < pageCount(); ++page) {
         const QRectF sheet = pageRect(page);
         if (!sheet.adjusted(0, 0, 3, 3).intersects(event->rect()))
@@ -132,7 +137,9 @@ void PageView::paintEvent(QPaintEvent *event)
         // The page's part of the document, moved onto its sheet.
         const QRectF part(QPointF(0, page * size.height()), size);
         painter.save();
-        painter.translate(sheet.topLeft() - part.topLeft());
+        painter.translate(sheet.topLeft());
+        painter.scale(scale, scale);
+        painter.translate(-part.topLeft());
         painter.setClipRect(part);
         context.clip = part;
         m_document->documentLayout()->draw(&painter, context);
@@ -195,10 +202,9 @@ void PageView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_PageDown: {
         // A page's height up or down, in the same column.
         const QPointF at = toDocument(QRectF(cursorRect()).center());
-        const double step =
-            event->key() == Qt::Key_PageUp ? -pageSize().height() : pageSize().height();
-        const QPointF target(at.x(),
-                             qBound(0.0, at.y() + step, pageCount() * pageSize().height() - 1));
+        const double height = documentPageSize().height();
+        const double step = event->key() == Qt::Key_PageUp ? -height : height;
+        const QPointF target(at.x(), qBound(0.0, at.y() + step, pageCount() * height - 1));
         const int position = m_document->documentLayout()->hitTest(target, Qt::FuzzyHit);
         if (position >= 0)
             cursor.setPosition(position, mode);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "word/worddocument.h"
+
 #include <QTextCursor>
 #include <QWidget>
 #include <memory>
@@ -17,6 +19,9 @@ class PageView : public QWidget
     Q_OBJECT
 public:
     static constexpr int gap = 24; // desk around and between the sheets, pixels
+    // Pixels of the view per unit of the document: the document in its layout unit, the
+    // sheets at 96 pixels per inch.
+    static constexpr double scale = 96.0 / layoutDpi;
 
     explicit PageView(QWidget *parent = nullptr);
     ~PageView() override;
@@ -29,11 +34,12 @@ public:
     void setTextCursor(const QTextCursor &cursor);
 
     int pageCount() const;
-    // Page index from 0, in the view's coordinates.
+    // Page index from 0, in the view's coordinates (pixels).
     QRectF pageRect(int page) const;
     // The insertion point, in the view's coordinates.
     QRect cursorRect() const;
-    // A point of the document (its pages stacked without gaps) in the view, and back.
+    // A point of the document (its pages stacked without gaps, in its own unit) in the view,
+    // and back.
     QPointF fromDocument(QPointF point) const;
     QPointF toDocument(QPointF point) const;
 
@@ -53,7 +59,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    QSizeF pageSize() const;
+    QSizeF documentPageSize() const; // in the document's unit
+    QSizeF pageSize() const;         // in the view's pixels
     int positionAt(QPointF viewPoint) const;
     void moveCursor(const QTextCursor &cursor);
     void copy() const;

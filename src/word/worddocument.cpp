@@ -17,8 +17,8 @@ QFont pageFont(bool bold)
     QFont font(QString::fromLatin1(PageSetup::fontFamily()));
     font.setFamilies({QString::fromLatin1(PageSetup::fontFamily()),
                       QString::fromLatin1(PageSetup::fallbackFontFamily())});
-    // Pixels of 96 per inch, whatever the screen: the page keeps its measures everywhere.
-    font.setPixelSize(qRound(pointsToPixels(PageSetup::fontPointSize)));
+    // The layout's unit, whatever the screen: the page keeps its measures everywhere.
+    font.setPixelSize(qRound(pointsToLayout(PageSetup::fontPointSize)));
     font.setBold(bold);
     return font;
 }
@@ -52,9 +52,9 @@ QTextBlockFormat blockFormat(const ParagraphFormat &f)
 {
     QTextBlockFormat bf;
     bf.setAlignment(qtAlignment(f.alignment));
-    bf.setLeftMargin(pointsToPixels(f.leftIndent));
-    bf.setRightMargin(pointsToPixels(f.rightIndent));
-    bf.setTextIndent(pointsToPixels(f.firstIndent));
+    bf.setLeftMargin(pointsToLayout(f.leftIndent));
+    bf.setRightMargin(pointsToLayout(f.rightIndent));
+    bf.setTextIndent(pointsToLayout(f.firstIndent));
     bf.setLineHeight(100.0 * int(f.spacing) / 240, QTextBlockFormat::ProportionalHeight);
     return bf;
 }
@@ -180,7 +180,7 @@ QString WordDocument::plainText() const
 TextPosition WordDocument::lineStart(int line) const
 {
     const double pageTextWidth =
-        mmToPixels(PageSetup::widthMm - PageSetup::leftMm - PageSetup::rightMm);
+        mmToLayout(PageSetup::widthMm - PageSetup::leftMm - PageSetup::rightMm);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setUseDesignMetrics(true);
@@ -204,9 +204,9 @@ TextPosition WordDocument::lineStart(int line) const
             start += r.text.size();
         }
         layout.setFormats(formats);
-        const double width = pageTextWidth - pointsToPixels(para.format.leftIndent) -
-                             pointsToPixels(para.format.rightIndent);
-        const double indent = pointsToPixels(para.format.firstIndent);
+        const double width = pageTextWidth - pointsToLayout(para.format.leftIndent) -
+                             pointsToLayout(para.format.rightIndent);
+        const double indent = pointsToLayout(para.format.firstIndent);
         layout.beginLayout();
         for (bool first = true;; first = false) {
             QTextLine l = layout.createLine();
@@ -232,12 +232,12 @@ std::unique_ptr<QTextDocument> toTextDocument(const WordDocument &document)
     // the screen, in the PDF and on paper, and the margins stay where the page puts them.
     doc->setUseDesignMetrics(true);
     doc->setDefaultFont(pageFont(false));
-    doc->setPageSize(QSizeF(mmToPixels(PageSetup::widthMm), mmToPixels(PageSetup::heightMm)));
+    doc->setPageSize(QSizeF(mmToLayout(PageSetup::widthMm), mmToLayout(PageSetup::heightMm)));
     QTextFrameFormat frame = doc->rootFrame()->frameFormat();
-    frame.setLeftMargin(mmToPixels(PageSetup::leftMm));
-    frame.setRightMargin(mmToPixels(PageSetup::rightMm));
-    frame.setTopMargin(mmToPixels(PageSetup::topMm));
-    frame.setBottomMargin(mmToPixels(PageSetup::bottomMm));
+    frame.setLeftMargin(mmToLayout(PageSetup::leftMm));
+    frame.setRightMargin(mmToLayout(PageSetup::rightMm));
+    frame.setTopMargin(mmToLayout(PageSetup::topMm));
+    frame.setBottomMargin(mmToLayout(PageSetup::bottomMm));
     doc->rootFrame()->setFrameFormat(frame);
 
     QTextCursor cursor(doc.get());

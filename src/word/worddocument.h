@@ -71,7 +71,7 @@ struct PageSetup
     static const char *language() { return "ru-RU"; }
 };
 
-// The font of the page in pixels of 96 per inch (see pointsToPixels), the fallback included.
+// The font of the page in the laid-out document's unit (see layoutDpi), the fallback included.
 QFont pageFont(bool bold = false);
 
 // A word-processor document: paragraphs of runs, an insertion point, and the automatic
@@ -119,7 +119,7 @@ private:
     bool m_autoHyphenation = false;
 };
 
-// The document as Qt's rich text, paginated on the page (units: pixels of 96 per inch), for
+// The document as Qt's rich text, paginated on the page (in the unit of layoutDpi), for
 // showing, printing and PDF. Each paragraph is one block holding its laid-out text.
 std::unique_ptr<QTextDocument> toTextDocument(const WordDocument &document);
 
@@ -131,7 +131,20 @@ QPageLayout sheetLayout();
 // that toTextDocument() made of it.
 int laidOutPosition(const QTextDocument &laidOut, const WordDocument &document, TextPosition at);
 
-// Points to the pixels toTextDocument() uses.
+// The unit of the laid-out document: a pixel of 960 per inch. Qt puts the page's margins on
+// whole units, so the unit is fine enough to keep them where the page says (within 0.03 mm);
+// the screen shows it at 96 pixels per inch.
+constexpr double layoutDpi = 960;
+constexpr double pointsToLayout(double points)
+{
+    return points * layoutDpi / 72.0;
+}
+constexpr double mmToLayout(double mm)
+{
+    return mm / 25.4 * layoutDpi;
+}
+
+// Measures on the screen, in pixels of 96 per inch.
 constexpr double pointsToPixels(double points)
 {
     return points * 96.0 / 72.0;

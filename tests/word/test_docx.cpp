@@ -204,7 +204,7 @@ TEST_F(ExportedDocx, EveryOutputHasTheNormalPage)
     };
     const std::unique_ptr<QTextDocument> shown = toTextDocument(doc());
     const QTextFrameFormat frame = shown->rootFrame()->frameFormat();
-    const auto screenMm = [](double pixels) { return pixels / 96.0 * 25.4; };
+    const auto screenMm = [](double units) { return units / layoutDpi * 25.4; };
 
     const QString pdfFile = path("page.pdf");
     savePdf(doc(), pdfFile);
@@ -227,8 +227,8 @@ TEST_F(ExportedDocx, EveryOutputHasTheNormalPage)
         {"bottom margin", 20, docxMm("w:pgMar", "w:bottom"), screenMm(frame.bottomMargin())},
     };
     for (const auto &c : cases) {
-        EXPECT_NEAR(c.docx, c.mm, 0.01) << c.what; // twentieths of a point, rounded
-        EXPECT_NEAR(c.screen, c.mm, 1e-9) << c.what;
+        EXPECT_NEAR(c.docx, c.mm, 0.01) << c.what;   // twentieths of a point, rounded
+        EXPECT_NEAR(c.screen, c.mm, 1e-9) << c.what; // Qt then keeps them within 0.03 mm
     }
     EXPECT_NEAR(pdfMm(1), 210, 0.2);
     EXPECT_NEAR(pdfMm(2), 297, 0.2);
@@ -242,7 +242,7 @@ TEST_F(ExportedDocx, EveryOutputHasTheNormalPage)
     const QFont font = shown->defaultFont();
     EXPECT_EQ(font.families(),
               (QStringList{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}));
-    EXPECT_EQ(font.pixelSize(), 16); // 12 pt at 96 pixels per inch
+    EXPECT_DOUBLE_EQ(font.pixelSize() * 72.0 / layoutDpi, 12.0);
     EXPECT_TRUE(QStringList({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")})
                     .contains(QFontInfo(font).family()))
         << QFontInfo(font).family().toStdString();

@@ -45,7 +45,8 @@ int pdfPages(const QString &file)
                    .count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
 }
 
-const double pageHeight = mmToPixels(PageSetup::heightMm);
+const double pageHeight = mmToPixels(PageSetup::heightMm);       // on the screen
+const double layoutPageHeight = mmToLayout(PageSetup::heightMm); // in the laid-out document
 
 } // namespace
 
@@ -94,8 +95,8 @@ TEST(PagedLayout, SheetsAreA4WithAGapAndLinesKeepTheMargins)
     }
 
     // Every line stays inside the margins of its page; each page after the first starts
-    // at the top margin. Qt places the page's margins on whole pixels (a pixel is 0.26 mm).
-    const double pixel = 0.5;
+    // at the top margin. Qt places the margins on whole units of the layout (0.026 mm).
+    const double unit = 0.5;
     QTextDocument *doc = view.document();
     QList<double> firstTop(view.pageCount(), -1);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
@@ -103,18 +104,18 @@ TEST(PagedLayout, SheetsAreA4WithAGapAndLinesKeepTheMargins)
         for (int i = 0; i < b.layout()->lineCount(); ++i) {
             const QTextLine line = b.layout()->lineAt(i);
             const double y = box.y() + line.y();
-            const int page = int(std::floor(y / pageHeight));
-            const double top = y - page * pageHeight;
-            EXPECT_GE(top, mmToPixels(20) - pixel);
-            EXPECT_LE(top + line.height(), pageHeight - mmToPixels(20) + pixel);
-            EXPECT_NEAR(box.x() + line.x(), mmToPixels(30), pixel);
-            EXPECT_LE(box.x() + line.x() + line.width(), mmToPixels(210 - 15) + pixel);
+            const int page = int(std::floor(y / layoutPageHeight));
+            const double top = y - page * layoutPageHeight;
+            EXPECT_GE(top, mmToLayout(20) - unit);
+            EXPECT_LE(top + line.height(), layoutPageHeight - mmToLayout(20) + unit);
+            EXPECT_NEAR(box.x() + line.x(), mmToLayout(30), unit);
+            EXPECT_LE(box.x() + line.x() + line.width(), mmToLayout(210 - 15) + unit);
             if (firstTop[page] < 0)
                 firstTop[page] = top;
         }
     }
     for (int page = 0; page < view.pageCount(); ++page)
-        EXPECT_NEAR(firstTop[page], mmToPixels(20), pixel) << "page " << page;
+        EXPECT_NEAR(firstTop[page], mmToLayout(20), unit) << "page " << page;
 
     // Drawn: the desk shows between the sheets, the second sheet carries its text.
     const QImage image = view.grab().toImage();
