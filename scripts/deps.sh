@@ -13,6 +13,8 @@ packages=(
     # The LibreOffice engine: Writer, its SDK (UNO headers are generated from it at build
     # time) and Russian hyphenation patterns.
     libreoffice-writer libreoffice-dev hyphen-ru
+    # Hyphenation of the built-in editor's layout: the hyphen library and its Russian patterns.
+    libhyphen-dev
 )
 
 missing=()

@@ -6,8 +6,9 @@
 
 namespace zenir {
 
-enum class MessageKind { Error, Information, Confirmation };
-enum class MessageAnswer { Ok, Yes, No, Closed };
+// Confirmation offers Yes and No; Question offers Yes, No and Cancel (for "save changes?").
+enum class MessageKind { Error, Information, Confirmation, Question };
+enum class MessageAnswer { Ok, Yes, No, Cancel, Closed };
 
 // What a file dialog is prepared with before it is shown.
 struct FileDialogRequest
@@ -17,6 +18,8 @@ struct FileDialogRequest
     QString filter;     // "ABT - files|*.abt|All files|*.*"
     QString defaultExt; // appended to a name typed without one
     QString folder;     // starting folder
+    // Saving: a name of a file that does not exist yet is confirmed before it is created.
+    bool confirmNewFile = true;
 };
 
 struct FontChoice
@@ -34,7 +37,8 @@ public:
     virtual ~Dialogs() = default;
 
     // caption empty: the platform's caption for the kind ("Error", "Information", "Confirm").
-    // A confirmation offers Yes and No; defaultNo makes No the default button.
+    // A confirmation offers Yes and No (Escape: No; the close box: Closed). A question offers
+    // Yes, No and Cancel (Escape and the close box: Cancel). Yes is the default button.
     virtual MessageAnswer message(MessageKind kind, const QString &text,
                                   const QString &caption = {}) = 0;
     // The edited text after OK, nothing after Cancel or when the box is closed.

@@ -42,12 +42,13 @@ public:
     }
 };
 
-// A file dialog whose save mode takes only a file in an existing folder and asks before
-// creating a file that does not exist yet (Qt's own asks only before replacing one).
+// A file dialog whose save mode takes only a file in an existing folder and, when asked to,
+// asks before creating a file that does not exist yet (Qt's own asks only before replacing one).
 class FileDialog : public QFileDialog
 {
 public:
     using QFileDialog::QFileDialog;
+    bool confirmNewFile = true;
 
 protected:
     void accept() override
@@ -63,7 +64,7 @@ protected:
                                      QStringLiteral("Папка для файла %1 не существует.").arg(name));
                 return;
             }
-            if (!info.exists() &&
+            if (confirmNewFile && !info.exists() &&
                 QMessageBox::question(
                     this, windowTitle(),
                     QStringLiteral("Файл %1 не существует.\nСоздать его?").arg(name)) !=
@@ -77,6 +78,7 @@ protected:
 std::optional<QString> runFileDialog(const FileDialogRequest &request, bool save)
 {
     FileDialog dialog(parentWindow(), request.title, request.folder);
+    dialog.confirmNewFile = request.confirmNewFile;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -142,6 +144,13 @@ MessageAnswer QtDialogs::message(MessageKind kind, const QString &text, const QS
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         break;
+    case MessageKind::Question:
+        box.setIcon(QMessageBox::Question);
+        box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Confirm") : caption);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
     }
     box.setText(messageDisplayText(text));
     // Escape presses the escape button; only the window's close box answers nothing.
@@ -149,12 +158,14 @@ MessageAnswer QtDialogs::message(MessageKind kind, const QString &text, const QS
     QObject::connect(&box, &QMessageBox::buttonClicked, &box, [&answered] { answered = true; });
     const int result = box.exec();
     if (!answered)
-        return MessageAnswer::Closed;
+        return kind == MessageKind::Question ? MessageAnswer::Cancel : MessageAnswer::Closed;
     switch (result) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;
     case QMessageBox::No:
         return MessageAnswer::No;
+    case QMessageBox::Cancel:
+        return MessageAnswer::Cancel;
     case QMessageBox::Ok:
         return MessageAnswer::Ok;
     default:

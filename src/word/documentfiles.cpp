@@ -61,9 +61,16 @@ const char *jcValue(Alignment a)
     return "left";
 }
 
+// The language of all text, the paragraph marks included, whatever the reader's defaults.
+QByteArray languageXml()
+{
+    const QByteArray lang = PageSetup::language();
+    return "<w:lang w:val=\"" + lang + "\" w:eastAsia=\"" + lang + "\" w:bidi=\"ar-SA\"/>";
+}
+
 void appendParagraphProperties(QByteArray &out, const ParagraphFormat &f)
 {
-    // Children in the order the schema gives: spacing, ind, jc.
+    // Children in the order the schema gives: spacing, ind, jc, rPr.
     out += "<w:pPr><w:spacing w:line=\"" + QByteArray::number(int(f.spacing)) +
            "\" w:lineRule=\"auto\"/>";
     out += "<w:ind w:left=\"" + QByteArray::number(twips(f.leftIndent)) + "\" w:right=\"" +
@@ -74,12 +81,14 @@ void appendParagraphProperties(QByteArray &out, const ParagraphFormat &f)
         out += "w:hanging=\"" + QByteArray::number(twips(-f.firstIndent)) + "\"/>";
     out += "<w:jc w:val=\"";
     out += jcValue(f.alignment);
-    out += "\"/></w:pPr>";
+    out += "\"/><w:rPr>" + languageXml() + "</w:rPr></w:pPr>";
 }
 
 void appendRun(QByteArray &out, const Run &run)
 {
-    out += run.bold ? "<w:r><w:rPr><w:b/><w:bCs/></w:rPr>" : "<w:r>";
+    // Run properties in schema order: b, bCs, lang.
+    out += run.bold ? "<w:r><w:rPr><w:b/><w:bCs/>" : "<w:r><w:rPr>";
+    out += languageXml() + "</w:rPr>";
     qsizetype start = 0;
     const QString &t = run.text;
     auto flush = [&](qsizetype end) {
@@ -191,8 +200,8 @@ QByteArray docxStylesXml()
     return xmlHead() + "<w:styles xmlns:w=\"" + mainNs +
            "\"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"" + font + "\" w:hAnsi=\"" +
            font + "\" w:eastAsia=\"" + font + "\" w:cs=\"" + font + "\"/><w:sz w:val=\"" + size +
-           "\"/><w:szCs w:val=\"" + size +
-           "\"/><w:lang w:val=\"ru-RU\" w:eastAsia=\"ru-RU\" w:bidi=\"ar-SA\"/></w:rPr>"
+           "\"/><w:szCs w:val=\"" + size + "\"/>" + languageXml() +
+           "</w:rPr>"
            "</w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
            "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
            "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
@@ -283,11 +292,10 @@ void savePdf(const WordDocument &document, const QString &path)
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&buffer);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        pdf.setPageLayout(sheetLayout());
         pdf.setResolution(300);
         pdf.setCreator(QStringLiteral("ZENIR"));
-        // The document is paginated on the A4 page with its margins; print() scales it there.
+        // The document is paginated on the page with its margins; print() scales it there.
         toTextDocument(document)->print(&pdf);
     }
     writeFile(path, buffer.data());

@@ -3,26 +3,42 @@
 #include "app/guard.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "word/pageview.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QStandardPaths>
-#include <QTextBlock>
-#include <QTextEdit>
-#include <QVBoxLayout>
+#include <QTextDocument>
 
 namespace zenir {
 namespace {
 
 const int sheetWidth = qRound(mmToPixels(PageSetup::widthMm));
-const int sheetHeight = qRound(mmToPixels(PageSetup::heightMm));
-constexpr int sheetGap = 24; // grey around the sheet
+
+// The program never changes its current directory, so this is the one it started in.
+QString &startFolder()
+{
+    static QString folder = QDir::currentPath();
+    return folder;
+}
+const bool startFolderTaken = !startFolder().isNull();
+
+// Where the user last saved a document of the editor in this session; empty before.
+QString &lastSaveFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void savedIn(const QString &file)
+{
+    lastSaveFolder() = QFileInfo(file).absolutePath();
+}
 
 bool printDialog(QPrinter &printer, QWidget *parent)
 {
@@ -47,33 +63,18 @@ DocumentWindow::DocumentWindow(BuiltinWordBasic &engine) : m_engine(engine)
 {
     setObjectName(QStringLiteral("DocumentWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false); // the engine owns its window
-    resize(sheetWidth + 2 * sheetGap + 40, 720);
+    resize(sheetWidth + 2 * PageView::gap + 40, 720);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->setWidgetResizable(false);
-    auto *desk = new QWidget;
-    desk->setBackgroundRole(QPalette::Dark);
-    auto *layout = new QVBoxLayout(desk);
-    layout->setContentsMargins(sheetGap, sheetGap, sheetGap, sheetGap);
-
-    m_text = new QTextEdit;
-    m_text->setObjectName(QStringLiteral("Sheet"));
-    m_text->setFrameShape(QFrame::NoFrame);
-    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_text->setLineWrapMode(QTextEdit::FixedPixelWidth);
-    m_text->setLineWrapColumnOrWidth(sheetWidth);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QPalette sheet = m_text->palette();
-    sheet.setColor(QPalette::Base, Qt::white);
-    sheet.setColor(QPalette::Text, Qt::black);
-    m_text->setPalette(sheet);
-    m_text->setFixedSize(sheetWidth, sheetHeight);
-    layout->addWidget(m_text);
-    m_scroll->setWidget(desk);
+    m_pages = new PageView;
+    m_scroll->setWidget(m_pages);
     setCentralWidget(m_scroll);
+    connect(m_pages, &PageView::cursorMoved, this, [this](const QRect &r) {
+        m_scroll->ensureVisible(r.center().x(), r.center().y(), 50, 120);
+    });
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Файл"));
     auto add = [this](QMenu *menu, const QString &caption, const QKeySequence &keys,
@@ -110,6 +111,17 @@ void DocumentWindow::install()
 void DocumentWindow::setPrintSetup(std::function<bool(QPrinter &, QWidget *)> setup)
 {
     printSetup() = setup ? std::move(setup) : printDialog;
+}
+
+void DocumentWindow::setStartFolder(const QString &folder)
+{
+    startFolder() = folder;
+    lastSaveFolder().clear();
+}
+
+QString DocumentWindow::saveFolder()
+{
+    return lastSaveFolder().isEmpty() ? startFolder() : lastSaveFolder();
 }
 
 void DocumentWindow::setShown(bool shown)
@@ -153,24 +165,12 @@ void DocumentWindow::refresh()
     const WordDocument *document = m_engine.document();
     if (!document)
         return;
-    // The editor deletes its own first document; the later ones are ours.
-    QTextDocument *old = m_text->document();
-    if (old && old->parent() != m_text)
-        old = nullptr;
-    QTextDocument *shown = toTextDocument(*document).release();
-    shown->setParent(m_text);
-    m_text->setDocument(shown);
-    delete old;
-    m_text->setFixedHeight(qMax(sheetHeight, qCeil(shown->size().height())));
-
-    const TextPosition point = document->insertionPoint();
-    QTextCursor cursor(shown->findBlockByNumber(int(point.paragraph)));
-    cursor.setPosition(cursor.position() + int(point.offset));
-    m_text->setTextCursor(cursor);
-    m_text->setFocus();
-    m_scroll->widget()->adjustSize();
-    const QPoint at = m_text->viewport()->mapTo(m_scroll->widget(), m_text->cursorRect().center());
-    m_scroll->ensureVisible(at.x(), at.y(), 50, 120);
+    m_pages->setDocument(toTextDocument(*document));
+    QTextCursor cursor(m_pages->document());
+    cursor.setPosition(
+        laidOutPosition(*m_pages->document(), *document, document->insertionPoint()));
+    m_pages->setFocus();
+    m_pages->setTextCursor(cursor); // scrolls to it
 }
 
 bool DocumentWindow::close(bool asking)
@@ -187,7 +187,7 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
     if (!m_closingWithoutAsking && m_engine.isModified()) {
         close = false;
         guarded([&] {
-            switch (dialogs().message(MessageKind::Confirmation,
+            switch (dialogs().message(MessageKind::Question,
                                       QStringLiteral("Сохранить изменения в документе \"%1\"?")
                                           .arg(m_engine.documentName()),
                                       editorName())) {
@@ -198,7 +198,7 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
                 close = true;
                 break;
             default:
-                break; // the question was dismissed: keep working
+                break; // Cancel, Escape or the close box: keep working
             }
         });
     }
@@ -219,18 +219,15 @@ bool DocumentWindow::save()
 }
 
 // Asks where to save the document as the given type; a name typed without an extension
-// gets it. Nothing after a cancel.
+// gets it. Nothing after a cancel. A new file is what saving is for: no question about it.
 std::optional<QString> DocumentWindow::chooseFile(const QString &title, const QString &filter,
                                                   const QString &extension) const
 {
-    const QString current = m_engine.filePath();
-    const QString folder = current.isEmpty()
-                               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                               : QFileInfo(current).absolutePath();
-    const auto path = dialogs().saveFile(
-        {title,
-         QFileInfo(m_engine.documentName()).completeBaseName() + QLatin1Char('.') + extension,
-         filter, extension, folder});
+    FileDialogRequest request{
+        title, QFileInfo(m_engine.documentName()).completeBaseName() + QLatin1Char('.') + extension,
+        filter, extension, saveFolder()};
+    request.confirmNewFile = false;
+    const auto path = dialogs().saveFile(request);
     if (!path || !QFileInfo(*path).suffix().isEmpty())
         return path;
     return *path + QLatin1Char('.') + extension;
@@ -243,6 +240,7 @@ bool DocumentWindow::saveAs()
     if (!file)
         return false;
     m_engine.saveDocx(*file);
+    savedIn(*file);
     return true;
 }
 
@@ -250,8 +248,10 @@ void DocumentWindow::saveAsPdf()
 {
     const auto file = chooseFile(QStringLiteral("Сохранить в PDF"),
                                  QStringLiteral("Документ PDF|*.pdf"), QStringLiteral("pdf"));
-    if (file)
-        m_engine.savePdf(*file);
+    if (!file)
+        return;
+    m_engine.savePdf(*file);
+    savedIn(*file);
 }
 
 void DocumentWindow::print()
@@ -260,11 +260,16 @@ void DocumentWindow::print()
     if (!document)
         throw Error(QStringLiteral("Нет документа для печати"));
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QPageLayout page = sheetLayout();
+    printer.setPageLayout(page);
     printer.setFullPage(true);
     printer.setDocName(m_engine.documentName());
     if (!printSetup()(printer, this))
         return;
+    // The sheets keep their size, their margins being in the text as on the screen: a page
+    // size or margins picked in the dialog would stretch them.
+    printer.setPageLayout(page);
+    printer.setFullPage(true);
     toTextDocument(*document)->print(&printer);
     if (printer.printerState() == QPrinter::Error)
         throw Error(QStringLiteral("Не удалось напечатать документ"));

@@ -8,13 +8,14 @@
 
 class QPrinter;
 class QScrollArea;
-class QTextEdit;
 
 namespace zenir {
 
-// The built-in engine's window: the document on an A4 sheet, with saving as .docx or .pdf,
-// printing, full screen and closing as a word processor does them. The text is shown, not
-// edited here; the insertion point stands where the commands left it.
+class PageView;
+
+// The built-in engine's window: the document on A4 sheets, page by page as it prints, with
+// saving as .docx or .pdf, printing, full screen and closing as a word processor does them.
+// The text is shown, not edited here; the insertion point stands where the commands left it.
 class DocumentWindow : public QMainWindow, public DocumentView
 {
     Q_OBJECT
@@ -24,6 +25,12 @@ public:
 
     // The windows the program gives its built-in engines.
     static void install();
+    // Where the save dialogs start until the user saves a document somewhere: the current
+    // directory when the program started, unless set here (which also forgets where the
+    // user saved last).
+    static void setStartFolder(const QString &folder);
+    // Where the next save dialog starts.
+    static QString saveFolder();
     // The print dialog; tests replace it (an empty function brings the dialog back).
     // Answers whether to print.
     static void setPrintSetup(std::function<bool(QPrinter &, QWidget *)> setup);
@@ -37,7 +44,7 @@ public:
 
     // Brings the view up to date with the engine at once.
     void refresh();
-    QTextEdit *textView() const { return m_text; }
+    PageView *pageView() const { return m_pages; }
 
     // The menu commands. Save answers whether the document was saved.
     bool save();
@@ -55,7 +62,7 @@ private:
 
     BuiltinWordBasic &m_engine;
     QScrollArea *m_scroll = nullptr;
-    QTextEdit *m_text = nullptr;
+    PageView *m_pages = nullptr;
     bool m_open = true;
     bool m_refreshQueued = false;
     bool m_closingWithoutAsking = false;

@@ -1,5 +1,7 @@
 #include "word/worddocument.h"
 
+#include "word/hyphenation.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QTextBlock>
@@ -9,15 +11,26 @@
 #include <QTextLayout>
 
 namespace zenir {
-namespace {
 
 QFont pageFont(bool bold)
 {
     QFont font(QString::fromLatin1(PageSetup::fontFamily()));
-    // Pixels of 96 per inch, whatever the screen: the page keeps its measures everywhere.
-    font.setPixelSize(qRound(pointsToPixels(PageSetup::fontPointSize)));
+    font.setFamilies({QString::fromLatin1(PageSetup::fontFamily()),
+                      QString::fromLatin1(PageSetup::fallbackFontFamily())});
+    // The layout's unit, whatever the screen: the page keeps its measures everywhere.
+    font.setPixelSize(qRound(pointsToLayout(PageSetup::fontPointSize)));
     font.setBold(bold);
     return font;
+}
+
+namespace {
+
+HyphenatedText laidOut(const WordDocument &document, qsizetype paragraph)
+{
+    const QString text = document.paragraphs()[paragraph].text();
+    if (!document.autoHyphenation())
+        return {text, {}};
+    return hyphenate(text);
 }
 
 Qt::Alignment qtAlignment(Alignment a)
@@ -39,9 +52,9 @@ QTextBlockFormat blockFormat(const ParagraphFormat &f)
 {
     QTextBlockFormat bf;
     bf.setAlignment(qtAlignment(f.alignment));
-    bf.setLeftMargin(pointsToPixels(f.leftIndent));
-    bf.setRightMargin(pointsToPixels(f.rightIndent));
-    bf.setTextIndent(pointsToPixels(f.firstIndent));
+    bf.setLeftMargin(pointsToLayout(f.leftIndent));
+    bf.setRightMargin(pointsToLayout(f.rightIndent));
+    bf.setTextIndent(pointsToLayout(f.firstIndent));
     bf.setLineHeight(100.0 * int(f.spacing) / 240, QTextBlockFormat::ProportionalHeight);
     return bf;
 }
@@ -167,14 +180,16 @@ QString WordDocument::plainText() const
 TextPosition WordDocument::lineStart(int line) const
 {
     const double pageTextWidth =
-        mmToPixels(PageSetup::widthMm - PageSetup::leftMm - PageSetup::rightMm);
+        mmToLayout(PageSetup::widthMm - PageSetup::leftMm - PageSetup::rightMm);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
     int seen = 0;
     TextPosition last;
     for (qsizetype p = 0; p < m_paragraphs.size(); ++p) {
         const Paragraph &para = m_paragraphs[p];
-        QTextLayout layout(para.text(), pageFont(false));
+        const HyphenatedText text = laidOut(*this, p);
+        QTextLayout layout(text.text, pageFont(false));
         layout.setTextOption(option);
         QList<QTextLayout::FormatRange> formats;
         qsizetype start = 0;
@@ -182,21 +197,23 @@ TextPosition WordDocument::lineStart(int line) const
             if (r.bold) {
                 QTextCharFormat bold;
                 bold.setFontWeight(QFont::Bold);
-                formats.append({int(start), int(r.text.size()), bold});
+                const qsizetype from = text.toHyphenated(start);
+                formats.append(
+                    {int(from), int(text.toHyphenated(start + r.text.size()) - from), bold});
             }
             start += r.text.size();
         }
         layout.setFormats(formats);
-        const double width = pageTextWidth - pointsToPixels(para.format.leftIndent) -
-                             pointsToPixels(para.format.rightIndent);
-        const double indent = pointsToPixels(para.format.firstIndent);
+        const double width = pageTextWidth - pointsToLayout(para.format.leftIndent) -
+                             pointsToLayout(para.format.rightIndent);
+        const double indent = pointsToLayout(para.format.firstIndent);
         layout.beginLayout();
         for (bool first = true;; first = false) {
             QTextLine l = layout.createLine();
             if (!l.isValid())
                 break;
             l.setLineWidth(qMax(1.0, first ? width - indent : width));
-            last = {p, l.textStart()};
+            last = {p, text.toOriginal(l.textStart())};
             if (++seen == line) {
                 layout.endLayout();
                 return last;
@@ -211,30 +228,60 @@ std::unique_ptr<QTextDocument> toTextDocument(const WordDocument &document)
 {
     auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
+    // The font's own measures, not the screen's hinted ones: the lines break the same way on
+    // the screen, in the PDF and on paper, and the margins stay where the page puts them.
+    doc->setUseDesignMetrics(true);
     doc->setDefaultFont(pageFont(false));
-    doc->setPageSize(QSizeF(mmToPixels(PageSetup::widthMm), mmToPixels(PageSetup::heightMm)));
+    doc->setPageSize(QSizeF(mmToLayout(PageSetup::widthMm), mmToLayout(PageSetup::heightMm)));
     QTextFrameFormat frame = doc->rootFrame()->frameFormat();
-    frame.setLeftMargin(mmToPixels(PageSetup::leftMm));
-    frame.setRightMargin(mmToPixels(PageSetup::rightMm));
-    frame.setTopMargin(mmToPixels(PageSetup::topMm));
-    frame.setBottomMargin(mmToPixels(PageSetup::bottomMm));
+    frame.setLeftMargin(mmToLayout(PageSetup::leftMm));
+    frame.setRightMargin(mmToLayout(PageSetup::rightMm));
+    frame.setTopMargin(mmToLayout(PageSetup::topMm));
+    frame.setBottomMargin(mmToLayout(PageSetup::bottomMm));
     doc->rootFrame()->setFrameFormat(frame);
 
     QTextCursor cursor(doc.get());
     QTextCharFormat regular, bold;
     regular.setFontWeight(QFont::Normal);
     bold.setFontWeight(QFont::Bold);
-    bool first = true;
-    for (const Paragraph &p : document.paragraphs()) {
-        if (first)
+    const QList<Paragraph> &paragraphs = document.paragraphs();
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const Paragraph &p = paragraphs[i];
+        if (i == 0)
             cursor.setBlockFormat(blockFormat(p.format));
         else
             cursor.insertBlock(blockFormat(p.format));
-        first = false;
-        for (const Run &r : p.runs)
-            cursor.insertText(r.text, r.bold ? bold : regular);
+        // A soft hyphen put in between two runs goes with the first.
+        const HyphenatedText text = laidOut(document, i);
+        qsizetype start = 0;
+        for (const Run &r : p.runs) {
+            const qsizetype from = text.toHyphenated(start);
+            start += r.text.size();
+            cursor.insertText(text.text.sliced(from, text.toHyphenated(start) - from),
+                              r.bold ? bold : regular);
+        }
     }
     return doc;
+}
+
+QPageLayout sheetLayout()
+{
+    return QPageLayout(
+        QPageSize(QSizeF(PageSetup::widthMm, PageSetup::heightMm), QPageSize::Millimeter),
+        QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+}
+
+QString WordDocument::laidOutText(qsizetype paragraph) const
+{
+    return laidOut(*this, paragraph).text;
+}
+
+int laidOutPosition(const QTextDocument &shown, const WordDocument &document, TextPosition at)
+{
+    const QTextBlock block = shown.findBlockByNumber(int(at.paragraph));
+    if (!block.isValid())
+        return 0;
+    return block.position() + int(laidOut(document, at.paragraph).toHyphenated(at.offset));
 }
 
 } // namespace zenir

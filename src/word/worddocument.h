@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 #include <memory>
 
@@ -53,7 +55,9 @@ struct TextPosition
     friend bool operator==(const TextPosition &, const TextPosition &) = default;
 };
 
-// The page every document is laid out on: A4 with the margins of Russian office papers.
+// The page every document is laid out on: A4 with the margins of Russian office papers, the
+// font and the language of all its text. The screen, the .docx, the PDF and the print all take
+// their measures from here.
 struct PageSetup
 {
     static constexpr double widthMm = 210, heightMm = 297;
@@ -61,7 +65,14 @@ struct PageSetup
     static constexpr double textWidthPt = (widthMm - leftMm - rightMm) / 25.4 * 72;
     static constexpr int fontPointSize = 12;
     static const char *fontFamily() { return "Times New Roman"; }
+    // Metric-compatible with the font above, used where that one is not installed.
+    static const char *fallbackFontFamily() { return "Liberation Serif"; }
+    // BCP 47, as Office Open XML and LibreOffice name it.
+    static const char *language() { return "ru-RU"; }
 };
+
+// The font of the page in the laid-out document's unit (see layoutDpi), the fallback included.
+QFont pageFont(bool bold = false);
 
 // A word-processor document: paragraphs of runs, an insertion point, and the automatic
 // hyphenation switch. It starts as one empty paragraph in the default format.
@@ -91,9 +102,13 @@ public:
     // All text: paragraphs ended by "\n", line breaks as "\v" (for tests and searches).
     QString plainText() const;
 
-    // Where display line number line (from 1) begins when the text is laid out on the page;
-    // past the last line, the start of the last line.
+    // Where display line number line (from 1) begins when the text is laid out on the page
+    // (hyphenated when asked for); past the last line, the start of the last line.
     TextPosition lineStart(int line) const;
+
+    // The paragraph's text as it is laid out: with soft hyphens at the hyphenation points
+    // when automatic hyphenation is on, else as it is.
+    QString laidOutText(qsizetype paragraph) const;
 
 private:
     void insertPlain(QStringView text, bool bold);
@@ -104,11 +119,32 @@ private:
     bool m_autoHyphenation = false;
 };
 
-// The document as Qt's rich text, paginated on the page (units: pixels of 96 per inch), for
-// showing, printing and PDF.
+// The document as Qt's rich text, paginated on the page (in the unit of layoutDpi), for
+// showing, printing and PDF. Each paragraph is one block holding its laid-out text.
 std::unique_ptr<QTextDocument> toTextDocument(const WordDocument &document);
 
-// Points to the pixels toTextDocument() uses.
+// The sheet that PDF and print put the laid-out pages on: the page's size without margins
+// (the margins are in the laid-out document).
+QPageLayout sheetLayout();
+
+// Where a place of the document is in its laid-out text: a position of the QTextDocument
+// that toTextDocument() made of it.
+int laidOutPosition(const QTextDocument &laidOut, const WordDocument &document, TextPosition at);
+
+// The unit of the laid-out document: a pixel of 960 per inch. Qt puts the page's margins on
+// whole units, so the unit is fine enough to keep them where the page says (within 0.03 mm);
+// the screen shows it at 96 pixels per inch.
+constexpr double layoutDpi = 960;
+constexpr double pointsToLayout(double points)
+{
+    return points * layoutDpi / 72.0;
+}
+constexpr double mmToLayout(double mm)
+{
+    return mm / 25.4 * layoutDpi;
+}
+
+// Measures on the screen, in pixels of 96 per inch.
 constexpr double pointsToPixels(double points)
 {
     return points * 96.0 / 72.0;

@@ -39,6 +39,40 @@ TEST(QtDialogs, ConfirmationTellsTheCloseBoxFromTheButtons)
     }
 }
 
+TEST(QtDialogs, QuestionOffersCancelForEscapeAndTheCloseBox)
+{
+    QtDialogs qt;
+    const struct
+    {
+        const char *what;
+        std::function<void(QMessageBox *)> act;
+        MessageAnswer answer;
+    } cases[] = {
+        {"Yes", [](QMessageBox *b) { b->button(QMessageBox::Yes)->click(); }, MessageAnswer::Yes},
+        {"No", [](QMessageBox *b) { b->button(QMessageBox::No)->click(); }, MessageAnswer::No},
+        {"Cancel", [](QMessageBox *b) { b->button(QMessageBox::Cancel)->click(); },
+         MessageAnswer::Cancel},
+        {"Escape", [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Escape); },
+         MessageAnswer::Cancel},
+        {"Enter", [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Return); }, MessageAnswer::Yes},
+        {"close box", [](QMessageBox *b) { b->close(); }, MessageAnswer::Cancel},
+    };
+    for (const auto &c : cases) {
+        int buttons = 0;
+        whenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_TRUE(box);
+            buttons = int(box->buttons().size());
+            c.act(box);
+        });
+        Dialogs &seam = qt;
+        EXPECT_EQ(seam.message(MessageKind::Question, QStringLiteral("?"), QStringLiteral("Z")),
+                  c.answer)
+            << c.what;
+        EXPECT_EQ(buttons, 3) << c.what;
+    }
+}
+
 TEST(QtDialogs, SaveDialogWantsAnExistingFolderAndAsksBeforeCreating)
 {
     QTemporaryDir dir;
@@ -78,4 +112,29 @@ TEST(QtDialogs, SaveDialogWantsAnExistingFolderAndAsksBeforeCreating)
     ASSERT_EQ(boxes.size(), 3);
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Папка для файла")));
     EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Файл ")));
+}
+
+TEST(QtDialogs, SaveDialogCanTakeANewNameWithoutAsking)
+{
+    QTemporaryDir dir;
+    QtDialogs qt;
+    Dialogs &seam = qt;
+    bool boxShown = false;
+    whenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->directory().absolutePath(), dir.path());
+        dialog->selectFile(dir.filePath(QStringLiteral("new.docx")));
+        whenModal([&](QWidget *box) { boxShown = qobject_cast<QMessageBox *>(box) != nullptr; });
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    FileDialogRequest request{QStringLiteral("Сохранить"), QStringLiteral("Документ1.docx"),
+                              QStringLiteral("Документ Word|*.docx"), QStringLiteral("docx"),
+                              dir.path()};
+    request.confirmNewFile = false;
+    const std::optional<QString> chosen = seam.saveFile(request);
+    QApplication::processEvents();
+    EXPECT_FALSE(boxShown);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, dir.filePath(QStringLiteral("new.docx")));
 }

@@ -18,8 +18,10 @@ MessageAnswer ScriptedDialogs::message(MessageKind kind, const QString &text,
                                        const QString &caption)
 {
     messages.append({kind, text, caption});
-    return take(messageAnswers,
-                kind == MessageKind::Confirmation ? MessageAnswer::Closed : MessageAnswer::Ok);
+    const MessageAnswer neutral = kind == MessageKind::Confirmation ? MessageAnswer::Closed
+                                  : kind == MessageKind::Question   ? MessageAnswer::Cancel
+                                                                    : MessageAnswer::Ok;
+    return take(messageAnswers, neutral);
 }
 
 std::optional<QString> ScriptedDialogs::input(const QString &caption, const QString &prompt,

@@ -10,7 +10,8 @@
 namespace zenir {
 
 // Dialogs that answer from a script and remember what they were asked.
-// An interaction with no scripted answer gets the neutral one: OK, Cancel, no file.
+// An interaction with no scripted answer gets the neutral one: OK, Cancel, no file (a
+// confirmation: Closed).
 class ScriptedDialogs : public Dialogs
 {
 public:

@@ -79,10 +79,21 @@ QList<XmlParagraph> readParagraphs(const QByteArray &documentXml)
             out.back().runs.back().text += QLatin1Char('\n');
         } else if (name == u"w:tab") {
             out.back().runs.back().text += QLatin1Char('\t');
+        } else if (name == u"w:lang") {
+            out.back().languages.append(attr("val"));
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     return out;
+}
+
+QString firstAttribute(const QByteArray &xml, const QString &element, const QString &attribute)
+{
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.qualifiedName() == element)
+            return r.attributes().value(attribute).toString();
+    return {};
 }
 
 QStringList childElements(const QByteArray &xml)

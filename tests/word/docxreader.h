@@ -22,6 +22,7 @@ struct XmlParagraph
 {
     QString jc, left, right, firstLine, hanging, line, lineRule;
     QList<XmlRun> runs;
+    QStringList languages; // each w:lang's w:val, of the paragraph mark and of the runs
     QString text() const;
 };
 
@@ -30,5 +31,8 @@ QList<XmlParagraph> readParagraphs(const QByteArray &documentXml);
 
 // The names of the child elements of the root, in order (for schema order checks).
 QStringList childElements(const QByteArray &xml);
+
+// An attribute (qualified name, as "w:val") of the first element of that name; "" when absent.
+QString firstAttribute(const QByteArray &xml, const QString &element, const QString &attribute);
 
 } // namespace zenir::test

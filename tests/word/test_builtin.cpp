@@ -6,6 +6,7 @@
 #include "support/scripteddialogs.h"
 #include "word/builtinwordbasic.h"
 #include "word/export.h"
+#include "word/hyphenation.h"
 #include "word/wordbasicfactory.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -353,30 +354,39 @@ TEST(BuiltinEngine, UserClosingTheWindowEndsIt)
     EXPECT_THROW(word.call("Insert", {wbText("x")}), Error);
 }
 
+// EditGoTo's lines are the lines shown, printed and saved as PDF, hyphenated or not.
 TEST(WordDocumentLayout, LineStartsMatchTheShownLayout)
 {
-    WordDocument doc;
-    QString words;
-    for (int i = 0; i < 40; ++i)
-        words += u(u"переработка ") + QString::number(i * 7) + QLatin1Char(' ');
-    doc.currentFormat() = {0, 0, 15, Alignment::Justify, LineSpacing::OneAndHalf};
-    doc.insert(words, false);
-    doc.insert(u"жирный текст ", true);
-    doc.insert(words + u(u"\r"), false);
-    doc.currentFormat() = {30, 40, -10, Alignment::Left, LineSpacing::Single};
-    doc.insert(words + u(u"\nпосле разрыва\r\r"), false);
-    doc.insert(words, false);
+    for (const bool hyphenation : {false, true}) {
+        WordDocument doc;
+        doc.setAutoHyphenation(hyphenation);
+        QString words;
+        for (int i = 0; i < 40; ++i)
+            words += u(u"переработка ") + QString::number(i * 7) + QLatin1Char(' ');
+        doc.currentFormat() = {0, 0, 15, Alignment::Justify, LineSpacing::OneAndHalf};
+        doc.insert(words, false);
+        doc.insert(u"жирный текст ", true);
+        doc.insert(words + u(u"\r"), false);
+        doc.currentFormat() = {30, 40, -10, Alignment::Left, LineSpacing::Single};
+        doc.insert(words + u(u"\nпосле разрыва\r\r"), false);
+        doc.insert(words, false);
 
-    const std::unique_ptr<QTextDocument> shown = toTextDocument(doc);
-    int line = 0;
-    for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
-        shown->documentLayout()->blockBoundingRect(block); // lays the block out
-        for (int i = 0; i < block.layout()->lineCount(); ++i) {
-            ++line;
-            EXPECT_EQ(doc.lineStart(line),
-                      (TextPosition{block.blockNumber(), block.layout()->lineAt(i).textStart()}))
-                << "line " << line;
+        const std::unique_ptr<QTextDocument> shown = toTextDocument(doc);
+        int line = 0, inWord = 0;
+        for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
+            shown->documentLayout()->blockBoundingRect(block); // lays the block out
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                ++line;
+                const int start = block.layout()->lineAt(i).textStart();
+                const TextPosition at = doc.lineStart(line);
+                EXPECT_EQ(at.paragraph, block.blockNumber()) << "line " << line;
+                EXPECT_EQ(laidOutPosition(*shown, doc, at), block.position() + start)
+                    << "line " << line;
+                inWord += start > 0 && block.text().at(start - 1) == QChar(0x00AD);
+            }
         }
+        EXPECT_GT(line, 20);
+        // Only a hyphenated layout breaks inside words.
+        EXPECT_EQ(inWord > 0, hyphenation && Hyphenator::russian().isAvailable());
     }
-    EXPECT_GT(line, 20);
 }

@@ -10,12 +10,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <gtest/gtest.h>
 
 using namespace zenir;
@@ -187,6 +191,76 @@ TEST_F(ExportedDocx, PdfHasPages)
     EXPECT_THROW(savePdf(longDoc, dir.filePath(QStringLiteral("missing/long.pdf"))), Error);
 }
 
+// The "Normal" page: A4, margins 30, 15, 20 and 20 mm, Times New Roman 12 pt, Russian. The
+// .docx, the screen (the laid-out document the window, the PDF and the print share) and the
+// PDF's page each say so.
+TEST_F(ExportedDocx, EveryOutputHasTheNormalPage)
+{
+    const QByteArray documentXml = docxDocumentXml(doc());
+    const auto docxMm = [&](const char *element, const char *attribute) {
+        const QString v = firstAttribute(documentXml, QString::fromLatin1(element),
+                                         QString::fromLatin1(attribute));
+        return v.isEmpty() ? -1.0 : v.toInt() / 1440.0 * 25.4;
+    };
+    const std::unique_ptr<QTextDocument> shown = toTextDocument(doc());
+    const QTextFrameFormat frame = shown->rootFrame()->frameFormat();
+    const auto screenMm = [](double units) { return units / layoutDpi * 25.4; };
+
+    const QString pdfFile = path("page.pdf");
+    savePdf(doc(), pdfFile);
+    const QRegularExpressionMatch box =
+        QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"))
+            .match(QString::fromLatin1(readFile(pdfFile)));
+    ASSERT_TRUE(box.hasMatch());
+    const auto pdfMm = [&](int i) { return box.captured(i).toDouble() / 72.0 * 25.4; };
+
+    const struct
+    {
+        const char *what;
+        double mm, docx, screen;
+    } cases[] = {
+        {"page width", 210, docxMm("w:pgSz", "w:w"), screenMm(shown->pageSize().width())},
+        {"page height", 297, docxMm("w:pgSz", "w:h"), screenMm(shown->pageSize().height())},
+        {"left margin", 30, docxMm("w:pgMar", "w:left"), screenMm(frame.leftMargin())},
+        {"right margin", 15, docxMm("w:pgMar", "w:right"), screenMm(frame.rightMargin())},
+        {"top margin", 20, docxMm("w:pgMar", "w:top"), screenMm(frame.topMargin())},
+        {"bottom margin", 20, docxMm("w:pgMar", "w:bottom"), screenMm(frame.bottomMargin())},
+    };
+    for (const auto &c : cases) {
+        EXPECT_NEAR(c.docx, c.mm, 0.01) << c.what;   // twentieths of a point, rounded
+        EXPECT_NEAR(c.screen, c.mm, 1e-9) << c.what; // Qt then keeps them within 0.03 mm
+    }
+    EXPECT_NEAR(pdfMm(1), 210, 0.2);
+    EXPECT_NEAR(pdfMm(2), 297, 0.2);
+
+    // Font: Times New Roman 12 pt, Liberation Serif where it is missing.
+    const QByteArray styles = docxStylesXml();
+    EXPECT_EQ(firstAttribute(styles, QStringLiteral("w:rFonts"), QStringLiteral("w:ascii")),
+              QStringLiteral("Times New Roman"));
+    EXPECT_EQ(firstAttribute(styles, QStringLiteral("w:sz"), QStringLiteral("w:val")),
+              QStringLiteral("24"));
+    const QFont font = shown->defaultFont();
+    EXPECT_EQ(font.families(),
+              (QStringList{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}));
+    EXPECT_DOUBLE_EQ(font.pixelSize() * 72.0 / layoutDpi, 12.0);
+    EXPECT_TRUE(QStringList({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")})
+                    .contains(QFontInfo(font).family()))
+        << QFontInfo(font).family().toStdString();
+
+    // Russian on all text, hyphenated or not: the defaults, every paragraph mark and every run.
+    EXPECT_EQ(firstAttribute(styles, QStringLiteral("w:lang"), QStringLiteral("w:val")),
+              QStringLiteral("ru-RU"));
+    for (const bool hyphenation : {true, false}) {
+        WordDocument copy = doc();
+        copy.setAutoHyphenation(hyphenation);
+        for (const XmlParagraph &p : readParagraphs(docxDocumentXml(copy))) {
+            EXPECT_EQ(p.languages.size(), p.runs.size() + 1) << p.text().toStdString();
+            for (const QString &lang : p.languages)
+                EXPECT_EQ(lang, QStringLiteral("ru-RU"));
+        }
+    }
+}
+
 // An independent reader: python-docx (Debian's python3-docx).
 TEST_F(ExportedDocx, PythonDocxReadsTheSameDocument)
 {
@@ -205,7 +279,10 @@ for p in d.paragraphs:
                 "bold": [bool(r.bold) for r in p.runs]})
 s = d.settings.element
 ns = {"w": "http://schemas.openxmlformats.org/wordprocessingml/2006/main"}
-print(json.dumps({"paragraphs": out,
+sec = d.sections[0]
+page = [sec.page_width.mm, sec.page_height.mm, sec.left_margin.mm, sec.right_margin.mm,
+        sec.top_margin.mm, sec.bottom_margin.mm]
+print(json.dumps({"paragraphs": out, "page": page,
                   "hyphenation": len(s.findall("w:autoHyphenation", ns)),
                   "font": d.styles.element.find(".//w:rFonts", ns).get("{%s}ascii" % ns["w"])}))
 )");
@@ -232,6 +309,11 @@ print(json.dumps({"paragraphs": out,
         p(19).value(QStringLiteral("align")).toString().startsWith(QStringLiteral("RIGHT")));
     EXPECT_EQ(result.value(QStringLiteral("hyphenation")).toInt(), 1);
     EXPECT_EQ(result.value(QStringLiteral("font")).toString(), QStringLiteral("Times New Roman"));
+    const QJsonArray page = result.value(QStringLiteral("page")).toArray();
+    const double mm[] = {210, 297, 30, 15, 20, 20};
+    ASSERT_EQ(page.size(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(page[i].toDouble(), mm[i], 0.01) << i;
 }
 
 // LibreOffice as a reader of our .docx, where it is installed.

@@ -5,6 +5,7 @@
 #include "support/formfixture.h"
 #include "word/builtinwordbasic.h"
 #include "word/documentwindow.h"
+#include "word/pageview.h"
 #include "word/recordingwordbasic.h"
 #include "word/wordbasicfactory.h"
 
@@ -14,11 +15,13 @@
 #include <QFile>
 #include <QPointer>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextEdit>
+#include <QTextDocument>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace zenir;
 
@@ -43,6 +46,7 @@ struct ExportWindow : FormFixture
     {
         DocumentWindow::install();
         startForm();
+        DocumentWindow::setStartFolder(dir.path());
         state.WordEngine = "builtin"; // whether or not LibreOffice is installed here
         form->setMemoText(1, cp::fromUnicode(longParagraph + QStringLiteral("\nВторой абзац.")));
         form->setMemoText(5, cpText(u"Оценка: отлично."));
@@ -122,13 +126,16 @@ TEST_F(ExportWindow, F5ShowsTheReviewInTheBuiltinWindow)
     EXPECT_TRUE(w->windowTitle().contains(engine()->documentName()));
     EXPECT_TRUE(w->isWindowModified());
 
-    const QString shown = w->textView()->toPlainText();
+    const QString shown = w->pageView()->document()->toPlainText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("ОТЗЫВ"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(longParagraph + QStringLiteral("\nВторой абзац.")))
         << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Оценка: отлично.")));
-    EXPECT_EQ(w->textView()->textCursor().blockNumber(),
+    EXPECT_EQ(w->pageView()->textCursor().blockNumber(),
               engine()->document()->insertionPoint().paragraph);
+    EXPECT_EQ(w->pageView()->textCursor().position(),
+              laidOutPosition(*w->pageView()->document(), *engine()->document(),
+                              engine()->document()->insertionPoint()));
     EXPECT_EQ(engine()->document()->insertionPoint(), engine()->document()->lineStart(12));
     EXPECT_EQ(running(), QVariant(-1));
 
@@ -163,33 +170,111 @@ TEST_F(ExportWindow, ToggleFullAndHide)
     EXPECT_EQ(running(), QVariant(-1)); // hidden, still there
 }
 
+// "Save changes?" offers Yes, No and Cancel; only No discards, only a saved document closes
+// after Yes.
 TEST_F(ExportWindow, ClosingWithUnsavedChangesAsksFirst)
 {
+    const struct
+    {
+        const char *what;
+        MessageAnswer answer;
+        std::optional<QString> file; // the save dialog's answer after Yes
+        bool closes;
+    } cases[] = {
+        {"Cancel, Escape", MessageAnswer::Cancel, {}, false},
+        {"close box", MessageAnswer::Closed, {}, false},
+        {"Yes, save dialog cancelled", MessageAnswer::Yes, {}, false},
+        {"Yes and a name", MessageAnswer::Yes, QStringLiteral("отзыв"), true},
+        {"No", MessageAnswer::No, {}, true},
+    };
+    for (const auto &c : cases) {
+        pressF5();
+        DocumentWindow *w = window();
+        ASSERT_NE(w, nullptr) << c.what;
+        BuiltinWordBasic *word = engine();
+        const QString text = word->document()->plainText();
+        const QString name = word->documentName();
+        dialogs.messages.clear();
+        dialogs.saveRequests.clear();
+        dialogs.messageAnswers = {c.answer};
+        dialogs.fileAnswers = {c.file ? std::optional(dir.filePath(*c.file)) : std::nullopt};
+
+        EXPECT_EQ(w->QWidget::close(), c.closes) << c.what;
+        ASSERT_EQ(dialogs.messages.size(), 1) << c.what;
+        EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Question) << c.what;
+        EXPECT_TRUE(dialogs.messages[0].text.contains(name)) << c.what;
+        EXPECT_EQ(dialogs.saveRequests.size(), c.answer == MessageAnswer::Yes ? 1 : 0) << c.what;
+        EXPECT_EQ(running(), QVariant(c.closes ? 0 : -1)) << c.what;
+        EXPECT_EQ(w->isVisible(), !c.closes) << c.what;
+        if (!c.closes) { // the window and its unsaved document stay as they were
+            EXPECT_TRUE(word->isModified()) << c.what;
+            EXPECT_EQ(word->document()->plainText(), text) << c.what;
+        }
+        if (c.file)
+            EXPECT_TRUE(QFile::exists(dir.filePath(*c.file + QStringLiteral(".docx")))) << c.what;
+        state.WordBasicSession.reset();
+    }
+}
+
+// The save dialogs start in the start directory, then where the user last saved; a new name
+// is taken without a question.
+TEST_F(ExportWindow, SaveDialogsStartWhereTheUserSavedLast)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("отзывы")));
+    const QString other = dir.filePath(QStringLiteral("отзывы"));
     pressF5();
     DocumentWindow *w = window();
     ASSERT_NE(w, nullptr);
+    dialogs.fileAnswers = {std::nullopt, other + QStringLiteral("/первый.pdf")};
+    EXPECT_FALSE(w->saveAs());
+    w->saveAsPdf();
+    ASSERT_EQ(dialogs.saveRequests.size(), 2);
+    EXPECT_EQ(dialogs.saveRequests[0].folder, dir.path());
+    EXPECT_EQ(dialogs.saveRequests[1].folder, dir.path());
+    for (const FileDialogRequest &r : dialogs.saveRequests)
+        EXPECT_FALSE(r.confirmNewFile);
 
-    dialogs.messageAnswers = {MessageAnswer::Closed};
-    EXPECT_FALSE(w->QWidget::close());
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Confirmation);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(engine()->documentName()));
-    EXPECT_EQ(running(), QVariant(-1));
+    // A new export's window remembers the folder of this session.
+    pressF5();
+    ASSERT_NE(window(), nullptr);
+    dialogs.fileAnswers = {std::nullopt};
+    EXPECT_FALSE(window()->save());
+    ASSERT_EQ(dialogs.saveRequests.size(), 3);
+    EXPECT_EQ(dialogs.saveRequests[2].folder, other);
+    EXPECT_EQ(DocumentWindow::saveFolder(), other);
+}
 
-    // Yes, then the save dialog cancelled: still open.
-    dialogs.messageAnswers = {MessageAnswer::Yes};
-    EXPECT_FALSE(w->QWidget::close());
-    EXPECT_EQ(running(), QVariant(-1));
-
-    // Yes and a file name: saved as .docx, then closed.
-    const QString file = dir.filePath(QStringLiteral("отзыв"));
-    dialogs.messageAnswers = {MessageAnswer::Yes};
-    dialogs.fileAnswers = {file};
-    EXPECT_TRUE(w->QWidget::close());
-    EXPECT_TRUE(QFile::exists(file + QStringLiteral(".docx")));
-    ASSERT_FALSE(dialogs.saveRequests.isEmpty());
-    EXPECT_EQ(dialogs.saveRequests.last().defaultExt, QStringLiteral("docx"));
-    EXPECT_EQ(running(), QVariant(0));
+// With 1.5 line spacing the review spills onto a second page; the window shows the pages the
+// PDF and the print get.
+TEST_F(ExportWindow, WindowShowsThePagesAsPrinted)
+{
+    QString many;
+    for (int i = 1; i <= 20; ++i)
+        many += QStringLiteral("Пункт %1 замечаний.\n").arg(i);
+    form->setMemoText(2, cp::fromUnicode(many));
+    const struct
+    {
+        quint8 spacing;
+        int pages;
+    } cases[] = {{0, 1}, {1, 2}};
+    for (const auto &c : cases) {
+        state.Str_Sp = c.spacing;
+        pressF5();
+        DocumentWindow *w = window();
+        ASSERT_NE(w, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(w->pageView()->pageCount(), c.pages) << int(c.spacing);
+        const QString pdf = dir.filePath(QStringLiteral("pages.pdf"));
+        dialogs.fileAnswers = {pdf};
+        w->saveAsPdf();
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                      bytes.count("/Type /Page "),
+                  c.pages)
+            << int(c.spacing);
+    }
 }
 
 TEST_F(ExportWindow, NoDiscardsTheChanges)
@@ -240,11 +325,20 @@ TEST_F(ExportWindow, SavesDocxAndPdfAndPrints)
     DocumentWindow::setPrintSetup([&](QPrinter &printer, QWidget *) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printed);
+        printer.setPageSize(QPageSize(QPageSize::Letter)); // the sheets stay A4 all the same
+        printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         return true;
     });
     w->print();
     DocumentWindow::setPrintSetup({});
-    EXPECT_TRUE(QFile::exists(printed));
+    QFile printedFile(printed);
+    ASSERT_TRUE(printedFile.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch box =
+        QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"))
+            .match(QString::fromLatin1(printedFile.readAll()));
+    ASSERT_TRUE(box.hasMatch());
+    EXPECT_NEAR(box.captured(1).toDouble() / 72 * 25.4, 210, 0.2);
+    EXPECT_NEAR(box.captured(2).toDouble() / 72 * 25.4, 297, 0.2);
 
     // Saved: closing asks nothing.
     EXPECT_TRUE(w->QWidget::close());

@@ -1,0 +1,177 @@
+#include "word/hyphenation.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <algorithm>
+#include <cstdlib>
+
+#ifdef ZENIR_HAVE_HYPHEN
+#include <hyphen.h>
+#endif
+
+namespace zenir {
+namespace {
+
+constexpr QChar softHyphen(0x00AD);
+// Russian typesetting leaves at least two letters on either side of a break.
+constexpr int minLeft = 2, minRight = 2;
+
+} // namespace
+
+QString Hyphenator::patternsPath()
+{
+#ifdef ZENIR_HAVE_HYPHEN
+    return QStringLiteral(ZENIR_HYPHEN_PATTERNS);
+#else
+    return {};
+#endif
+}
+
+const Hyphenator &Hyphenator::russian()
+{
+    static const Hyphenator instance(patternsPath());
+    return instance;
+}
+
+Hyphenator::Hyphenator(const QString &patterns)
+{
+#ifdef ZENIR_HAVE_HYPHEN
+    if (patterns.isEmpty() || !QFile::exists(patterns))
+        return;
+    HyphenDict *dict = hnj_hyphen_load(QFile::encodeName(patterns).constData());
+    if (!dict)
+        return;
+    m_utf8 = dict->utf8 != 0;
+    m_charset = m_utf8 ? QByteArray("UTF-8") : QByteArray(dict->cset).trimmed();
+    if (!QStringEncoder(m_charset.constData()).isValid()) {
+        hnj_hyphen_free(dict);
+        return;
+    }
+    m_dict = dict;
+#else
+    Q_UNUSED(patterns);
+#endif
+}
+
+Hyphenator::~Hyphenator()
+{
+#ifdef ZENIR_HAVE_HYPHEN
+    if (m_dict)
+        hnj_hyphen_free(static_cast<HyphenDict *>(m_dict));
+#endif
+}
+
+QList<qsizetype> Hyphenator::points(QStringView word) const
+{
+    QList<qsizetype> out;
+#ifdef ZENIR_HAVE_HYPHEN
+    if (!m_dict || word.size() < minLeft + minRight)
+        return out;
+    const QString lower = word.toString().toLower(); // the patterns are in small letters
+    if (lower.size() != word.size())
+        return out;
+    // The word in the patterns' encoding, and the byte where each character ends: the
+    // patterns come in UTF-8 or in a single-byte code page.
+    QStringEncoder encode(m_charset.constData());
+    QByteArray bytes = encode(lower);
+    if (encode.hasError())
+        return out;
+    QList<qsizetype> lastByte;
+    lastByte.reserve(lower.size());
+    if (m_utf8) {
+        qsizetype end = 0;
+        for (const QChar c : lower) {
+            if (c.isSurrogate())
+                return out; // no letters of Russian
+            end += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+            lastByte.append(end - 1);
+        }
+    } else {
+        for (qsizetype i = 0; i < lower.size(); ++i)
+            lastByte.append(i);
+    }
+    if (lastByte.isEmpty() || lastByte.last() != bytes.size() - 1)
+        return out;
+
+    QByteArray hyphens(bytes.size() + 5, '\0');
+    char **rep = nullptr;
+    int *pos = nullptr;
+    int *cut = nullptr;
+    auto *dict = static_cast<HyphenDict *>(m_dict);
+    const int failed =
+        hnj_hyphen_hyphenate3(dict, bytes.constData(), int(bytes.size()), hyphens.data(), nullptr,
+                              &rep, &pos, &cut, minLeft, minRight, minLeft, minRight);
+    if (rep) {
+        // Replacing breaks (as "ff=f" in German) do not occur in Russian; they are not used.
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            std::free(rep[i]);
+        std::free(rep);
+    }
+    std::free(pos);
+    std::free(cut);
+    if (failed)
+        return out;
+    for (qsizetype c = 0; c + 1 < lastByte.size(); ++c)
+        if (hyphens[lastByte[c]] & 1)
+            out.append(c + 1);
+#else
+    Q_UNUSED(word);
+#endif
+    return out;
+}
+
+qsizetype HyphenatedText::toHyphenated(qsizetype offset) const
+{
+    // Each soft hyphen put in before the character moves it one place on.
+    qsizetype shifted = offset;
+    for (const qsizetype at : inserted) {
+        if (at > shifted)
+            break;
+        ++shifted;
+    }
+    return shifted;
+}
+
+qsizetype HyphenatedText::toOriginal(qsizetype offset) const
+{
+    const auto before = std::lower_bound(inserted.begin(), inserted.end(), offset);
+    return offset - (before - inserted.begin());
+}
+
+HyphenatedText hyphenate(QStringView text, const Hyphenator &hyphenator)
+{
+    HyphenatedText out;
+    if (!hyphenator.isAvailable()) {
+        out.text = text.toString();
+        return out;
+    }
+    out.text.reserve(text.size() + text.size() / 4);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!text[i].isLetter()) {
+            out.text += text[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && text[end].isLetter())
+            ++end;
+        const QStringView word = text.sliced(i, end - i);
+        // A word the user hyphenated already keeps the user's choice.
+        const bool ownHyphens =
+            (i > 0 && text[i - 1] == softHyphen) || (end < text.size() && text[end] == softHyphen);
+        qsizetype from = 0;
+        if (!ownHyphens) {
+            for (const qsizetype at : hyphenator.points(word)) {
+                out.text += word.sliced(from, at - from);
+                out.inserted.append(out.text.size());
+                out.text += softHyphen;
+                from = at;
+            }
+        }
+        out.text += word.sliced(from);
+        i = end;
+    }
+    return out;
+}
+
+} // namespace zenir
