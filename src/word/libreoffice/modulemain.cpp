@@ -21,6 +21,8 @@ zenirCreateLibreOfficeWordBasic(const ZenirLibreOfficeStart *start)
     options.headless = start->headless != 0;
     options.timeoutMs = start->timeoutMs;
     if (start->pump)
-        options.pump = [pump = start->pump, context = start->pumpContext] { pump(context); };
+        options.pump = [pump = start->pump, context = start->pumpContext] {
+            return pump(context) != 0;
+        };
     return zenir::lo::startWriterWordBasic(options).release();
 }
