@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 #include <cmath>
@@ -25,6 +26,8 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -535,9 +538,9 @@ private:
         return {};
     }
 
-    // Consecutive Inserts of the same weight go to the office together, a trip per
-    // paragraph: a section comes as one Insert per display line, and each trip to the office
-    // costs far more than the text. The text goes out before any other command and whenever
+    // Consecutive Inserts of the same weight go to the office as one text: a section comes
+    // as one Insert per display line, and each trip to the office costs far more than the
+    // text. The text goes out before any other command and whenever
     // the program waits for input, so the document is the same as with one trip per Insert.
     QVariant insert(const Args &args)
     {
@@ -588,20 +591,26 @@ private:
         if (m_pending.isEmpty())
             return;
         const QByteArray text = std::exchange(m_pending, {});
-        const Reference<css::beans::XPropertySet> typing(m_cursor, UNO_QUERY_THROW);
-        const Any weight(m_pendingBold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL);
-        // One trip per paragraph: the typing weight set at the insertion point does not
-        // carry over into a paragraph that the inserted text starts. It goes with the
-        // insertion point, so that what follows a bold run is not bold by inheritance.
-        for (qsizetype from = 0; from < text.size();) {
-            const qsizetype cr = text.indexOf('\r', from);
-            const qsizetype to = cr < 0 ? text.size() : cr + 1;
-            typing->setPropertyValue(OUString::createFromAscii("CharWeight"), weight);
-            // The office makes CR a paragraph end and LF a line break, as WordBasic does.
-            m_text->insertString(up<css::text::XTextRange>(m_cursor),
-                                 fromCodePage(text.mid(from, to - from)), false);
-            from = to;
-        }
+        // The office lays the text out once, after it is all in, not paragraph by paragraph.
+        const Reference<css::frame::XModel> model(m_document, UNO_QUERY_THROW);
+        model->lockControllers();
+        const auto unlock = qScopeGuard([&] {
+            try {
+                model->unlockControllers();
+            } catch (const css::uno::RuntimeException &) {
+                // The office has gone; the failed insertion says so.
+            }
+        });
+        // Written over the collapsed insertion point, the text comes out selected: the
+        // weight goes on all of it, the paragraphs it starts included, and what follows a
+        // bold run is not bold by inheritance. The office makes CR a paragraph end and LF a
+        // line break, as WordBasic does.
+        m_cursor->setString(fromCodePage(text));
+        Reference<css::beans::XPropertySet>(m_cursor, UNO_QUERY_THROW)
+            ->setPropertyValue(
+                OUString::createFromAscii("CharWeight"),
+                Any(m_pendingBold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
+        m_cursor->collapseToEnd();
     }
 
     QVariant insertPara(const Args &args)
