@@ -37,14 +37,16 @@ ZenirCreateLibreOfficeWordBasic factory(QString *reason)
                 continue;
             auto *library = new QLibrary(path);
             if (!library->load()) {
-                failure = library->errorString();
+                failure = QStringLiteral("Не удалось загрузить модуль LibreOffice (%1)")
+                              .arg(library->errorString());
                 delete library;
                 return ZenirCreateLibreOfficeWordBasic(nullptr);
             }
             auto f = reinterpret_cast<ZenirCreateLibreOfficeWordBasic>(
                 library->resolve(ZENIR_LIBREOFFICE_FACTORY));
             if (!f)
-                failure = library->errorString();
+                failure = QStringLiteral("Не удалось загрузить модуль LibreOffice (%1)")
+                              .arg(library->errorString());
             return f;
         }
         failure = QStringLiteral("Модуль LibreOffice не собран (нет LibreOffice SDK)");
