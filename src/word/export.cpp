@@ -91,10 +91,13 @@ void exportReview(ReviewState &state, const Page &page)
     // A new instance; storing it releases the old one.
     try {
         state.WordBasicSession = createWordBasic("Word.Basic");
-    } catch (const Error &) {
-        dialogs().message(
-            MessageKind::Error,
-            QStringLiteral("Невозможно работать с Word.Basic. Извините, это конец..."));
+    } catch (const Error &e) {
+        // The engine's reason (not installed, did not answer in time, start cancelled)
+        // follows on a line of its own.
+        QString text = QStringLiteral("Невозможно работать с Word.Basic. Извините, это конец...");
+        if (!e.text().isEmpty())
+            text += QLatin1Char('\n') + e.text();
+        dialogs().message(MessageKind::Error, text);
         return;
     }
     const WordBasicRef word = state.WordBasicSession;

@@ -20,11 +20,11 @@ void TForm1::Run_MS_Word()
     static const bool windowInstalled = (DocumentWindow::install(), true);
     Q_UNUSED(windowInstalled);
     // The engine named by the settings serves this export; LibreOffice Writer reports its
-    // (slow) start in this window's status line.
+    // (slow) start in this window, where it can be cancelled.
     const WordEngine engine = wordEngineFromSetting(m_state.WordEngine.bytes());
     registerWordEngine("settings", [window = QPointer<QMainWindow>(this), engine] {
         LibreOfficeStart start;
-        start.status = statusLineOf(window.data());
+        showStartIn(start, window.data());
         return createWordBasicForEngine(
             engine, [] { return WordBasicRef(std::make_shared<BuiltinWordBasic>()); }, start);
     });

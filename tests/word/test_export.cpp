@@ -281,7 +281,8 @@ TEST_F(ExportFixture, FailedCreationShowsItsBoxAndKeepsTheOldSession)
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(dialogs.messages[0].text,
-              QStringLiteral("Невозможно работать с Word.Basic. Извините, это конец..."));
+              QStringLiteral("Невозможно работать с Word.Basic. Извините, это конец...\n"
+                             "Недопустимая строка с указанием класса"));
     EXPECT_TRUE(dialogs.messages[0].caption.isEmpty()); // the platform's own caption
     EXPECT_EQ(engine.journal().back(), "creation failed");
     EXPECT_EQ(state.WordBasicSession, engine.instances().at(0)); // hidden and asked to quit

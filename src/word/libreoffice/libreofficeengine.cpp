@@ -7,11 +7,14 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QRandomGenerator>
+#include <QTimer>
+#include <thread>
 
 namespace zenir {
 namespace {
@@ -34,14 +37,16 @@ ZenirCreateLibreOfficeWordBasic factory(QString *reason)
                 continue;
             auto *library = new QLibrary(path);
             if (!library->load()) {
-                failure = library->errorString();
+                failure = QStringLiteral("Не удалось загрузить модуль LibreOffice (%1)")
+                              .arg(library->errorString());
                 delete library;
                 return ZenirCreateLibreOfficeWordBasic(nullptr);
             }
             auto f = reinterpret_cast<ZenirCreateLibreOfficeWordBasic>(
                 library->resolve(ZENIR_LIBREOFFICE_FACTORY));
             if (!f)
-                failure = library->errorString();
+                failure = QStringLiteral("Не удалось загрузить модуль LibreOffice (%1)")
+                              .arg(library->errorString());
             return f;
         }
         failure = QStringLiteral("Модуль LibreOffice не собран (нет LibreOffice SDK)");
@@ -52,9 +57,38 @@ ZenirCreateLibreOfficeWordBasic factory(QString *reason)
     return create;
 }
 
-void pumpEvents(void *)
+struct PumpContext
 {
-    // Repaint only: a click must not start another command while the office starts.
+    std::function<bool()> cancelled;
+    bool wasCancelled = false;
+};
+
+// Waits a little in an event loop, so that the windows repaint. User input waits unless a
+// modal dialog (the start's own, with its Cancel button) keeps it from the main window.
+void waitInEvents(int ms)
+{
+    if (!QCoreApplication::instance()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    const bool modal = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) &&
+                       QGuiApplication::modalWindow();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(modal ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+}
+
+int pump(void *context)
+{
+    auto *c = static_cast<PumpContext *>(context);
+    waitInEvents(25);
+    if (c->cancelled && c->cancelled())
+        c->wasCancelled = true;
+    return c->wasCancelled ? 0 : 1;
+}
+
+void pumpEvents()
+{
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -71,7 +105,7 @@ public:
         }
         if (m_status)
             m_status(QStringLiteral("Запускается LibreOffice Writer..."));
-        pumpEvents(nullptr);
+        pumpEvents();
     }
     ~BusyWhileStarting()
     {
@@ -118,10 +152,18 @@ WordBasicRef createLibreOfficeWordBasic(const LibreOfficeStart &start)
     options.pipeName = pipeName.constData();
     options.headless = start.headless ? 1 : 0;
     options.timeoutMs = start.timeoutMs;
-    options.pump = &pumpEvents;
+    PumpContext context{start.cancelled};
+    options.pump = &pump;
+    options.pumpContext = &context;
 
     BusyWhileStarting busy(start.status);
-    return WordBasicRef(create(&options));
+    try {
+        return WordBasicRef(create(&options));
+    } catch (const Error &e) {
+        if (context.wasCancelled)
+            throw LibreOfficeStartCancelled(e.text());
+        throw;
+    }
 }
 
 WordEngine wordEngineFromSetting(const QByteArray &value)
@@ -142,6 +184,8 @@ WordBasicRef createWordBasicForEngine(WordEngine engine,
         return createBuiltin();
     try {
         return createLibreOfficeWordBasic(start);
+    } catch (const LibreOfficeStartCancelled &) {
+        throw;
     } catch (const Error &) {
         if (engine == WordEngine::LibreOffice)
             throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/error.h"
 #include "word/wordbasic.h"
 
 #include <QByteArray>
@@ -15,15 +16,29 @@ struct LibreOfficeStart
     bool headless = false; // no windows at all (tests and benchmarks)
     QString pipeName;      // the pipe the office accepts on; empty: a fresh name
     QString programDir;    // folder of soffice; empty: the installation the engine was built for
-    int timeoutMs = 60000; // a first start with a new profile takes seconds
+    // A first start with a new profile on a slow machine takes several seconds; an office
+    // that has not answered by then is not going to.
+    int timeoutMs = 30000;
     // Told a text while the office starts and an empty text when it is done; see
     // statusLineOf() for a main window's status line.
     std::function<void(const QString &)> status;
+    // Asked again and again while the office starts; true abandons the start. See
+    // showStartIn() for a main window.
+    std::function<bool()> cancelled;
+};
+
+// A start abandoned at the user's request: no other engine stands in for it.
+class LibreOfficeStartCancelled : public Error
+{
+public:
+    using Error::Error;
 };
 
 // Loads the engine module and starts LibreOffice Writer behind a new WordBasic object.
-// While the office starts, the wait cursor shows and the windows repaint (user input waits).
-// Throws Error when the module is missing or the office cannot be started.
+// While the office starts, the wait cursor shows and the windows repaint (user input waits,
+// except in a modal dialog such as the one of showStartIn()). Throws Error when the module is
+// missing or the office cannot be started in time, LibreOfficeStartCancelled when the start
+// was abandoned; either way no process of the start is left.
 WordBasicRef createLibreOfficeWordBasic(const LibreOfficeStart &start = {});
 
 // Whether the engine module exists and loads (it is built only with the LibreOffice SDK,
@@ -37,7 +52,7 @@ WordEngine wordEngineFromSetting(const QByteArray &value);
 
 // The engine that serves an export: Builtin calls createBuiltin; LibreOffice starts
 // LibreOffice and throws when it cannot; Auto starts LibreOffice when it can and falls
-// back to createBuiltin otherwise.
+// back to createBuiltin otherwise, unless the user abandoned the start.
 WordBasicRef createWordBasicForEngine(WordEngine engine,
                                       const std::function<WordBasicRef()> &createBuiltin,
                                       const LibreOfficeStart &start = {});

@@ -9,7 +9,7 @@ class WordBasic;
 }
 
 // Bumped whenever this structure or the meaning of a field changes.
-#define ZENIR_LIBREOFFICE_ABI 1
+#define ZENIR_LIBREOFFICE_ABI 2
 
 extern "C" {
 
@@ -21,8 +21,9 @@ struct ZenirLibreOfficeStart
     const char *pipeName;   // UTF-8 name of the pipe the office accepts on; never empty
     int headless;           // non-zero: no windows at all (tests)
     int timeoutMs;          // how long the office may take to answer
-    // Called again and again while the office starts, so that the caller's window can repaint.
-    void (*pump)(void *context);
+    // Called again and again while the office starts: it waits a little, letting the
+    // caller's windows repaint, and answers 0 when the start is to be abandoned.
+    int (*pump)(void *context);
     void *pumpContext;
 };
 

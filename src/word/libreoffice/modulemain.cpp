@@ -8,9 +8,9 @@ zenirCreateLibreOfficeWordBasic(const ZenirLibreOfficeStart *start)
 {
     using zenir::Error;
     if (!start || start->abi != ZENIR_LIBREOFFICE_ABI)
-        throw Error(QStringLiteral("The LibreOffice engine module does not match the program"));
+        throw Error(QStringLiteral("Модуль LibreOffice не подходит к этой версии программы"));
     if (!start->pipeName || !*start->pipeName)
-        throw Error(QStringLiteral("No pipe name for LibreOffice"));
+        throw Error(QStringLiteral("Не задано имя канала для связи с LibreOffice"));
 
     zenir::lo::StartOptions options;
     options.programDir = start->programDir && *start->programDir
@@ -21,6 +21,8 @@ zenirCreateLibreOfficeWordBasic(const ZenirLibreOfficeStart *start)
     options.headless = start->headless != 0;
     options.timeoutMs = start->timeoutMs;
     if (start->pump)
-        options.pump = [pump = start->pump, context = start->pumpContext] { pump(context); };
+        options.pump = [pump = start->pump, context = start->pumpContext] {
+            return pump(context) != 0;
+        };
     return zenir::lo::startWriterWordBasic(options).release();
 }

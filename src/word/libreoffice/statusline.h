@@ -7,9 +7,16 @@ class QMainWindow;
 
 namespace zenir {
 
+struct LibreOfficeStart;
+
 // A status callback for LibreOfficeStart::status that shows the text in the window's
 // status line. A window without one gets it for the time being: an empty text clears
 // the message and takes away a status line that was made for it.
 std::function<void(const QString &)> statusLineOf(QMainWindow *window);
+
+// Fills start.status and start.cancelled for a main window: the status line tells that the
+// office starts and, when the start takes longer than a moment, a modal progress dialog
+// offers "Отмена" (its Escape and close box too) to abandon it.
+void showStartIn(LibreOfficeStart &start, QMainWindow *window);
 
 } // namespace zenir

@@ -3,10 +3,15 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "word/libreoffice/officeprocess.h"
+#include "word/worddocument.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QUrl>
 #include <cmath>
 #include <com/sun/star/awt/FontWeight.hpp>
@@ -21,6 +26,8 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -95,20 +102,37 @@ template <class Base, class Derived> Reference<Base> up(const Reference<Derived>
     return Reference<Base>(static_cast<Base *>(r.get()));
 }
 
-// Turns whatever the office threw into an Error that carries the office's own message.
-[[noreturn]] void rethrowAsError()
+// The office's own words for what it threw, or the exception's type when it gave none.
+QString officeText()
 {
     try {
         throw;
-    } catch (const Error &) {
-        throw;
     } catch (const css::uno::Exception &e) {
-        QString text = toQString(e.Message);
-        if (text.isEmpty())
-            text = toQString(cppu::getCaughtException().getValueTypeName());
-        throw Error(text);
+        const QString text = toQString(e.Message);
+        return !text.isEmpty() ? text : toQString(cppu::getCaughtException().getValueTypeName());
     } catch (const std::exception &e) {
-        throw Error(QString::fromLocal8Bit(e.what()));
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return {};
+    }
+}
+
+// "what", with the office's own text after it where there is one.
+QString withOfficeText(const QString &what, const QString &office)
+{
+    return office.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, office);
+}
+
+// Waits a little while the program's windows repaint (user input waits), or sleeps
+// where there is no event loop.
+void waitABit(int ms)
+{
+    if (QCoreApplication::instance()) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
 }
 
@@ -208,10 +232,27 @@ class WriterWordBasic final : public WordBasic
 {
 public:
     WriterWordBasic(Reference<css::uno::XComponentContext> office,
-                    Reference<css::frame::XDesktop2> desktop,
-                    std::unique_ptr<OfficeProcess> process)
-        : m_office(std::move(office)), m_process(std::move(process)), m_desktop(std::move(desktop))
+                    Reference<css::frame::XDesktop2> desktop)
+        : m_office(std::move(office)), m_desktop(std::move(desktop))
     {
+        // Asked again when the office may be gone: remembered while it answers.
+        m_version = toCodePage(productSetting("ooSetupVersion"));
+        m_environment = toCodePage(css::util::theMacroExpander::get(m_office)->expandMacros(
+            OUString::createFromAscii("$_OS $_ARCH")));
+        if (QCoreApplication::instance())
+            m_timerContext = std::make_unique<QObject>();
+    }
+
+    // The process of the office's start, watched when the office quits.
+    void adopt(std::unique_ptr<OfficeProcess> process) { m_process = std::move(process); }
+
+    ~WriterWordBasic() override
+    {
+        try {
+            flush();
+        } catch (...) {
+            // The office has gone; there is nothing left to type into.
+        }
     }
 
     QVariant call(const QByteArray &command, const QList<WordBasicArg> &args) override
@@ -243,9 +284,13 @@ public:
             if (command.compare(c.name, Qt::CaseInsensitive) != 0)
                 continue;
             try {
+                // Typed text reaches the document before anything that may look at it.
+                if (c.handler != &WriterWordBasic::insert && c.handler != &WriterWordBasic::bold &&
+                    c.handler != &WriterWordBasic::appInfo)
+                    flushBefore();
                 return (this->*c.handler)(Args(command, args));
             } catch (...) {
-                rethrowAsError();
+                rethrowAsError(command);
             }
         }
         throw Error(
@@ -253,31 +298,94 @@ public:
     }
 
 private:
+    // Turns whatever a command ran into into an Error that names what happened, with the
+    // office's own words after it.
+    [[noreturn]] void rethrowAsError(const QByteArray &command)
+    {
+        try {
+            throw;
+        } catch (const Error &) {
+            throw;
+        } catch (...) {
+            const QString office = officeText();
+            const QString name = QString::fromLatin1(command);
+            if (!answers())
+                throw Error(withOfficeText(
+                    QStringLiteral("LibreOffice Writer закрыт или аварийно завершился: "
+                                   "команда %1 не выполнена")
+                        .arg(name),
+                    office));
+            if (m_document.is() && !documentOpen())
+                throw Error(QStringLiteral("Документ закрыт в LibreOffice Writer: команда %1 не "
+                                           "выполнена")
+                                .arg(name));
+            throw Error(withOfficeText(
+                QStringLiteral("LibreOffice Writer не выполнил команду %1").arg(name), office));
+        }
+    }
+
+    // Commands that the office must carry out fail at once once it has gone.
+    void requireOffice()
+    {
+        if (!answers())
+            throw Error(QStringLiteral("LibreOffice Writer закрыт или аварийно завершился"));
+    }
+
+    // The window of the document typed into, or nothing when there is none (not made yet,
+    // closed by the user, or the office has gone).
+    Reference<css::awt::XWindow> documentWindow()
+    {
+        if (!m_frame.is() || !answers())
+            return {};
+        try {
+            return m_frame->getContainerWindow();
+        } catch (const css::uno::RuntimeException &) {
+            return {};
+        }
+    }
+
+    // Whether the document typed into is still open in the office.
+    bool documentOpen()
+    {
+        if (!m_document.is())
+            return false;
+        try {
+            const Reference<css::frame::XController> controller =
+                Reference<css::frame::XModel>(m_document, UNO_QUERY_THROW)->getCurrentController();
+            return controller.is() && controller->getFrame().is();
+        } catch (const css::uno::Exception &) {
+            return false;
+        }
+    }
+
     QVariant appShow(const Args &args)
     {
         args.accept({}, 0);
+        requireOffice();
         m_visible = true;
-        if (m_frame.is()) {
-            m_frame->getContainerWindow()->setVisible(true);
-            Reference<css::awt::XTopWindow> top(m_frame->getContainerWindow(), UNO_QUERY);
+        if (const Reference<css::awt::XWindow> window = documentWindow(); window.is()) {
+            window->setVisible(true);
+            Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
             if (top.is())
                 top->toFront();
         }
         return {};
     }
 
+    // Nothing to hide once the user has closed the document or the office has gone.
     QVariant appHide(const Args &args)
     {
         args.accept({}, 0);
         m_visible = false;
-        if (m_frame.is())
-            m_frame->getContainerWindow()->setVisible(false);
+        if (const Reference<css::awt::XWindow> window = documentWindow(); window.is())
+            window->setVisible(false);
         return {};
     }
 
     QVariant fileNew(const Args &args)
     {
         args.accept({"Template", "NewTemplate"}, 2);
+        requireOffice();
         const QVariant *t = args.find("Template", 0);
         const QString name = t ? cp::toUnicode(args.text(*t)).trimmed() : QString();
         OUString url = OUString::createFromAscii("private:factory/swriter");
@@ -301,14 +409,56 @@ private:
                 QStringLiteral("LibreOffice не смог создать текстовый документ по шаблону %1")
                     .arg(toQString(url)));
         Reference<css::frame::XModel> model(doc, UNO_QUERY_THROW);
+        const Reference<css::frame::XController> controller = model->getCurrentController();
+        if (!controller.is())
+            throw Error(QStringLiteral("LibreOffice не открыл окно нового документа"));
         m_document = doc;
         m_documents.push_back(model);
-        m_frame = model->getCurrentController()->getFrame();
+        m_frame = controller->getFrame();
         m_text = doc->getText();
         m_cursor = m_text->createTextCursor();
         m_cursor->gotoEnd(false);
         m_bold = false;
+        if (!asTemplate)
+            applyNormalTemplate();
         return {};
+    }
+
+    // The default template is the same page in every engine: A4 with the margins of
+    // Russian office papers, Times New Roman 12 pt, Russian text.
+    void applyNormalTemplate()
+    {
+        const auto hundredthMm = [](double mm) { return Any(sal_Int32(std::lround(mm * 100))); };
+        OUString pageStyleName;
+        Reference<css::beans::XPropertySet>(m_cursor, UNO_QUERY_THROW)
+            ->getPropertyValue(OUString::createFromAscii("PageStyleName")) >>= pageStyleName;
+        const Reference<css::beans::XPropertySet> page(
+            styleFamily("PageStyles")->getByName(pageStyleName), UNO_QUERY_THROW);
+        const struct
+        {
+            const char *name;
+            double mm;
+        } pageValues[] = {
+            {"Width", PageSetup::widthMm},     {"Height", PageSetup::heightMm},
+            {"LeftMargin", PageSetup::leftMm}, {"RightMargin", PageSetup::rightMm},
+            {"TopMargin", PageSetup::topMm},   {"BottomMargin", PageSetup::bottomMm},
+        };
+        page->setPropertyValue(OUString::createFromAscii("IsLandscape"), Any(false));
+        for (const auto &v : pageValues)
+            page->setPropertyValue(OUString::createFromAscii(v.name), hundredthMm(v.mm));
+
+        // Where the font is missing the office shows its metric twin (Liberation Serif);
+        // the document keeps the name, as the built-in engine's files do.
+        const Reference<css::beans::XPropertySet> style = defaultParagraphStyle();
+        style->setPropertyValue(OUString::createFromAscii("CharFontName"),
+                                Any(OUString::createFromAscii(PageSetup::fontFamily())));
+        style->setPropertyValue(OUString::createFromAscii("CharHeight"),
+                                Any(float(PageSetup::fontPointSize)));
+        // The review is Russian, hyphenated or not.
+        style->setPropertyValue(
+            OUString::createFromAscii("CharLocale"),
+            Any(css::lang::Locale(OUString::createFromAscii("ru"), OUString::createFromAscii("RU"),
+                                  OUString())));
     }
 
     QVariant spacePara1(const Args &args) { return spacePara(args, 100); }
@@ -332,15 +482,9 @@ private:
         const QVariant *on = args.find("AutoHyphenation");
         if (!on)
             return {};
-        const Reference<css::beans::XPropertySet> style = defaultParagraphStyle();
-        const bool hyphenate = args.integer(*on) != 0;
-        style->setPropertyValue(OUString::createFromAscii("ParaIsHyphenation"), Any(hyphenate));
-        // The office hyphenates by the language of the text: the review is Russian.
-        if (hyphenate)
-            style->setPropertyValue(
-                OUString::createFromAscii("CharLocale"),
-                Any(css::lang::Locale(OUString::createFromAscii("ru"),
-                                      OUString::createFromAscii("RU"), OUString())));
+        // The office hyphenates by the language of the text, which the template made Russian.
+        defaultParagraphStyle()->setPropertyValue(OUString::createFromAscii("ParaIsHyphenation"),
+                                                  Any(args.integer(*on) != 0));
         return {};
     }
 
@@ -348,6 +492,8 @@ private:
     {
         args.accept({}, 0);
         requireDocument();
+        if (!documentWindow().is())
+            throw Error(QStringLiteral("Окно документа LibreOffice Writer закрыто"));
         Reference<css::frame::XDispatchProvider> provider(m_frame, UNO_QUERY_THROW);
         css::frame::DispatchHelper::create(m_office)->executeDispatch(
             provider, OUString::createFromAscii(".uno:FullScreen"), OUString(), 0, {});
@@ -392,6 +538,10 @@ private:
         return {};
     }
 
+    // Consecutive Inserts of the same weight go to the office as one text: a section comes
+    // as one Insert per display line, and each trip to the office costs far more than the
+    // text. The text goes out before any other command and whenever
+    // the program waits for input, so the document is the same as with one trip per Insert.
     QVariant insert(const Args &args)
     {
         args.accept({"Text"}, 1);
@@ -402,15 +552,65 @@ private:
         const QByteArray text = args.text(*t);
         if (text.isEmpty())
             return {};
-        // The typing weight goes with the insertion point, so that what follows a bold run
-        // is not bold by inheritance.
+        if (m_pending.isEmpty() && !documentOpen()) {
+            requireOffice();
+            throw Error(QStringLiteral("Документ закрыт в LibreOffice Writer: команда Insert не "
+                                       "выполнена"));
+        }
+        if (!m_pending.isEmpty() && m_pendingBold != m_bold)
+            flush();
+        if (m_pending.isEmpty()) {
+            m_pendingBold = m_bold;
+            if (m_timerContext)
+                QTimer::singleShot(0, m_timerContext.get(), [this] {
+                    try {
+                        flush();
+                    } catch (...) {
+                        // Reported by the next command, which finds the office gone.
+                    }
+                });
+        }
+        m_pending += text;
+        return {};
+    }
+
+    // Text that can no longer reach its document (the office or the document has gone) is
+    // dropped: the command that follows answers or fails as it would without it.
+    void flushBefore()
+    {
+        try {
+            flush();
+        } catch (...) {
+            if (answers() && documentOpen())
+                throw;
+        }
+    }
+
+    void flush()
+    {
+        if (m_pending.isEmpty())
+            return;
+        const QByteArray text = std::exchange(m_pending, {});
+        // The office lays the text out once, after it is all in, not paragraph by paragraph.
+        const Reference<css::frame::XModel> model(m_document, UNO_QUERY_THROW);
+        model->lockControllers();
+        const auto unlock = qScopeGuard([&] {
+            try {
+                model->unlockControllers();
+            } catch (const css::uno::RuntimeException &) {
+                // The office has gone; the failed insertion says so.
+            }
+        });
+        // Written over the collapsed insertion point, the text comes out selected: the
+        // weight goes on all of it, the paragraphs it starts included, and what follows a
+        // bold run is not bold by inheritance. The office makes CR a paragraph end and LF a
+        // line break, as WordBasic does.
+        m_cursor->setString(fromCodePage(text));
         Reference<css::beans::XPropertySet>(m_cursor, UNO_QUERY_THROW)
             ->setPropertyValue(
                 OUString::createFromAscii("CharWeight"),
-                Any(m_bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
-        // The office makes CR a paragraph end and LF a line break, as WordBasic does.
-        m_text->insertString(up<css::text::XTextRange>(m_cursor), fromCodePage(text), false);
-        return {};
+                Any(m_pendingBold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
+        m_cursor->collapseToEnd();
     }
 
     QVariant insertPara(const Args &args)
@@ -438,6 +638,8 @@ private:
             Reference<css::frame::XModel>(m_document, UNO_QUERY_THROW)->getCurrentController(),
             UNO_QUERY_THROW);
         const Reference<css::text::XTextViewCursor> view = supplier->getViewCursor();
+        if (!view.is())
+            throw Error(QStringLiteral("Окно документа LibreOffice Writer закрыто"));
         view->gotoStart(false);
         if (line > 1)
             Reference<css::view::XViewCursor>(view, UNO_QUERY_THROW)
@@ -449,16 +651,17 @@ private:
         return {};
     }
 
+    // Answered from what the office told at the start, so that it answers after the office
+    // has gone, as the export and the exit sequence need.
     QVariant appInfo(const Args &args)
     {
         args.accept({}, 1);
         const QVariant *what = args.find("", 0);
         const int code = what ? args.integer(*what) : 0;
         if (code == 2)
-            return toCodePage(productSetting("ooSetupVersion"));
+            return m_version;
         if (code == 1)
-            return toCodePage(css::util::theMacroExpander::get(m_office)->expandMacros(
-                OUString::createFromAscii("$_OS $_ARCH")));
+            return m_environment;
         throw Error(QStringLiteral("AppInfo: нет сведений с номером %1").arg(code));
     }
 
@@ -468,26 +671,36 @@ private:
         const QVariant *save = args.find("Save", 0);
         if (!save || args.integer(*save) != 2)
             throw Error(QStringLiteral("FileExit: поддерживается только 2 (выход без сохранения)"));
-        for (const Reference<css::frame::XModel> &model : m_documents) {
-            try {
-                Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(false);
-                Reference<css::util::XCloseable>(model, UNO_QUERY_THROW)->close(true);
-            } catch (const css::lang::DisposedException &) {
-                // The user has closed that document already.
-            }
-        }
+        const std::vector<Reference<css::frame::XModel>> documents = std::move(m_documents);
         m_documents.clear();
         m_document.clear();
         m_frame.clear();
         m_text.clear();
         m_cursor.clear();
-        // An office that also holds the user's own documents keeps running for them.
-        const Reference<css::container::XEnumeration> others =
-            m_desktop->getComponents()->createEnumeration();
-        if (others->hasMoreElements())
+        // An office that has gone has nothing left to close.
+        if (!answers())
             return {};
-        if (m_desktop->terminate())
-            waitUntilGone();
+        try {
+            for (const Reference<css::frame::XModel> &model : documents) {
+                try {
+                    Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(false);
+                    Reference<css::util::XCloseable>(model, UNO_QUERY_THROW)->close(true);
+                } catch (const css::lang::DisposedException &) {
+                    // The user has closed that document already.
+                }
+            }
+            // An office that also holds the user's own documents keeps running for them.
+            const Reference<css::container::XEnumeration> others =
+                m_desktop->getComponents()->createEnumeration();
+            if (others->hasMoreElements())
+                return {};
+            if (m_desktop->terminate())
+                waitUntilGone();
+        } catch (const css::uno::RuntimeException &) {
+            if (answers())
+                throw;
+            // It went while quitting: what was asked has happened.
+        }
         return {};
     }
 
@@ -497,21 +710,26 @@ private:
         return answers() ? -1 : 0;
     }
 
-    void requireDocument() const
+    void requireDocument()
     {
         if (!m_document.is())
             throw Error(QStringLiteral("Команда недоступна: нет открытого документа"));
     }
 
-    Reference<css::beans::XPropertySet> defaultParagraphStyle() const
+    Reference<css::container::XNameAccess> styleFamily(const char *family)
     {
         requireDocument();
         Reference<css::style::XStyleFamiliesSupplier> families(m_document, UNO_QUERY_THROW);
-        Reference<css::container::XNameAccess> styles(
-            families->getStyleFamilies()->getByName(OUString::createFromAscii("ParagraphStyles")),
+        return Reference<css::container::XNameAccess>(
+            families->getStyleFamilies()->getByName(OUString::createFromAscii(family)),
             UNO_QUERY_THROW);
+    }
+
+    Reference<css::beans::XPropertySet> defaultParagraphStyle()
+    {
         return Reference<css::beans::XPropertySet>(
-            styles->getByName(OUString::createFromAscii("Standard")), UNO_QUERY_THROW);
+            styleFamily("ParagraphStyles")->getByName(OUString::createFromAscii("Standard")),
+            UNO_QUERY_THROW);
     }
 
     OUString productSetting(const char *name) const
@@ -533,13 +751,17 @@ private:
         return value;
     }
 
-    // True while the office still takes calls.
-    bool answers() const
+    // True while the office still takes calls. An office that has gone (quit, killed,
+    // crashed: its bridge disposed) never comes back, so it is not asked again.
+    bool answers()
     {
+        if (m_gone)
+            return false;
         try {
             m_desktop->getFrames()->getCount();
             return true;
         } catch (const css::uno::Exception &) {
+            m_gone = true;
             return false;
         }
     }
@@ -552,9 +774,9 @@ private:
         timer.start();
         constexpr int limitMs = 20000;
         while (m_process && !m_process->hasEnded() && timer.elapsed() < limitMs)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            waitABit(10);
         while (answers() && timer.elapsed() < limitMs)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            waitABit(10);
     }
 
     Reference<css::uno::XComponentContext> m_office;
@@ -565,8 +787,13 @@ private:
     Reference<css::frame::XFrame> m_frame;
     Reference<css::text::XText> m_text;
     Reference<css::text::XTextCursor> m_cursor; // the insertion point
-    bool m_visible = false; // an automation instance starts hidden until AppShow
+    QByteArray m_version, m_environment;        // AppInfo 2 and 1
+    QByteArray m_pending;                       // Inserts not yet sent
+    bool m_pendingBold = false;
+    std::unique_ptr<QObject> m_timerContext; // ends the posted sending with the object
+    bool m_visible = false;                  // an automation instance starts hidden until AppShow
     bool m_bold = false;
+    bool m_gone = false;
 };
 
 Reference<css::uno::XComponentContext> localContext(const QString &programDir)
@@ -591,7 +818,8 @@ std::unique_ptr<WordBasic> startWriterWordBasic(const StartOptions &options)
     try {
         local = localContext(QStringLiteral(ZENIR_LIBREOFFICE_PROGRAM_DIR));
     } catch (...) {
-        rethrowAsError();
+        throw Error(withOfficeText(QStringLiteral("Не удалось подготовить связь с LibreOffice"),
+                                   officeText()));
     }
 
     QStringList arguments{QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
@@ -616,26 +844,40 @@ std::unique_ptr<WordBasic> startWriterWordBasic(const StartOptions &options)
                 Reference<css::uno::XComponentContext> office(resolver->resolve(url),
                                                               UNO_QUERY_THROW);
                 Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(office);
-                return std::make_unique<WriterWordBasic>(office, desktop, std::move(process));
+                auto word = std::make_unique<WriterWordBasic>(office, desktop);
+                word->adopt(std::move(process));
+                return word;
             } catch (const css::connection::NoConnectException &) {
             }
             // A process that hands its request to an office already running ends with 0.
             if (process->hasEnded() && process->exitCode() != 0)
-                throw Error(QStringLiteral("LibreOffice завершился с кодом %1, не "
-                                           "успев ответить")
+                throw Error(QStringLiteral("Не удалось запустить LibreOffice Writer: процесс "
+                                           "завершился с кодом %1, не успев ответить")
                                 .arg(process->exitCode()));
             if (timer.elapsed() > options.timeoutMs)
-                throw Error(
-                    QStringLiteral("LibreOffice не ответил за %1 с").arg(options.timeoutMs / 1000));
-            if (options.pump)
-                options.pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                throw Error(QStringLiteral("LibreOffice Writer не ответил за %1 с: запуск прерван")
+                                .arg((options.timeoutMs + 999) / 1000));
+            // The wait itself lets the program's windows repaint.
+            if (options.pump) {
+                if (!options.pump())
+                    throw Error(QStringLiteral("Запуск LibreOffice Writer отменён"));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
         }
     } catch (...) {
         // An office that we started but cannot use would stay behind unseen, and so would
         // what its launcher started before it ended.
+        const QString office = officeText();
         process->kill();
-        rethrowAsError();
+        try {
+            throw;
+        } catch (const Error &) {
+            throw;
+        } catch (...) {
+            throw Error(withOfficeText(QStringLiteral("Не удалось связаться с LibreOffice Writer"),
+                                       office));
+        }
     }
 }
 

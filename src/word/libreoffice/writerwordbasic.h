@@ -14,8 +14,10 @@ struct StartOptions
     QString profileUrl; // empty: the user's own profile
     QString pipeName;
     bool headless = false;
-    int timeoutMs = 60000;
-    std::function<void()> pump; // called while waiting for the office to answer
+    int timeoutMs = 30000;
+    // Called again and again while the office starts; it waits a little (letting windows
+    // repaint) and answers false when the start is to be abandoned.
+    std::function<bool()> pump;
 };
 
 // Starts an office as the options say and answers a WordBasic object that carries the

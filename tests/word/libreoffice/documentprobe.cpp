@@ -36,6 +36,7 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/URL.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XURLTransformer.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
@@ -180,6 +181,8 @@ QList<Paragraph> DocumentProbe::paragraphs() const
         p.hyphenation = property<sal_Bool>(props, "ParaIsHyphenation");
         const auto locale = property<css::lang::Locale>(props, "CharLocale");
         p.locale = qs(locale.Language) + QLatin1Char('-') + qs(locale.Country);
+        p.fontName = qs(property<OUString>(props, "CharFontName"));
+        p.fontHeight = property<float>(props, "CharHeight");
 
         const Reference<css::container::XEnumeration> portions =
             Reference<css::container::XEnumerationAccess>(element, UNO_QUERY_THROW)
@@ -210,6 +213,31 @@ int DocumentProbe::defaultStyleLineSpacing() const
     const Reference<css::beans::XPropertySet> standard(styles->getByName(ou("Standard")),
                                                        UNO_QUERY_THROW);
     return property<css::style::LineSpacing>(standard, "ParaLineSpacing").Height;
+}
+
+PageFormat DocumentProbe::page() const
+{
+    const Reference<css::text::XTextDocument> doc = d->document();
+    const Reference<css::beans::XPropertySet> start(
+        doc->getText()->createTextCursorByRange(doc->getText()->getStart()), UNO_QUERY_THROW);
+    const Reference<css::style::XStyleFamiliesSupplier> families(doc, UNO_QUERY_THROW);
+    const Reference<css::container::XNameAccess> styles(
+        families->getStyleFamilies()->getByName(ou("PageStyles")), UNO_QUERY_THROW);
+    const Reference<css::beans::XPropertySet> page(
+        styles->getByName(property<OUString>(start, "PageStyleName")), UNO_QUERY_THROW);
+    PageFormat f;
+    f.width = property<sal_Int32>(page, "Width");
+    f.height = property<sal_Int32>(page, "Height");
+    f.left = property<sal_Int32>(page, "LeftMargin");
+    f.right = property<sal_Int32>(page, "RightMargin");
+    f.top = property<sal_Int32>(page, "TopMargin");
+    f.bottom = property<sal_Int32>(page, "BottomMargin");
+    return f;
+}
+
+void DocumentProbe::closeDocumentWindow() const
+{
+    Reference<css::util::XCloseable>(d->frame(), UNO_QUERY_THROW)->close(true);
 }
 
 bool DocumentProbe::frameVisible() const

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <ostream>
 
 namespace zenir::lotest {
 
@@ -12,6 +13,12 @@ struct TextRun
     bool bold = false;
     bool operator==(const TextRun &) const = default;
 };
+
+// For readable test failures.
+inline void PrintTo(const TextRun &run, std::ostream *os)
+{
+    *os << (run.bold ? "bold \"" : "\"") << run.text.toStdString() << '"';
+}
 
 struct Paragraph
 {
@@ -23,8 +30,17 @@ struct Paragraph
     int spacingMode = -1; // 0: proportional
     int spacingHeight = 0;
     bool hyphenation = false;
-    QString locale;      // "ru-RU"
-    QList<TextRun> runs; // neighbouring portions of the same weight joined
+    QString locale; // "ru-RU"
+    QString fontName;
+    double fontHeight = 0; // points
+    QList<TextRun> runs;   // neighbouring portions of the same weight joined
+};
+
+// The page of the document's first paragraph, in 1/100 mm.
+struct PageFormat
+{
+    int width = 0, height = 0;
+    int left = 0, right = 0, top = 0, bottom = 0;
 };
 
 // A second, independent connection to an office: reads back the one text document
@@ -41,6 +57,9 @@ public:
     void openOtherDocument() const;
     QList<Paragraph> paragraphs() const;
     int defaultStyleLineSpacing() const; // percent, of paragraph style "Standard"
+    PageFormat page() const;
+    // Closes the document's window as the user does when answering "Don't Save".
+    void closeDocumentWindow() const;
     bool frameVisible() const;
     bool fullScreen() const;
     // The paragraph where the view cursor stands, from the cursor on; false when the

@@ -8,6 +8,7 @@
 #include "support/errors.h"
 #include "word/libreoffice/libreofficeengine.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QSysInfo>
@@ -215,6 +216,7 @@ TEST_F(LibreOfficeEngine, BoldAppliesToTextTypedNextAndInsertBreaksLines)
     call(*word, "Insert", {text("e")});
     call(*word, "Bold", {number(0)});
     call(*word, "Insert", {text("f\ng\rh")}); // LF a line break, CR a new paragraph
+    QCoreApplication::processEvents();        // the typed text reaches the office when idle
 
     const QList<Paragraph> paragraphs = DocumentProbe(pipe).paragraphs();
     ASSERT_EQ(paragraphs.size(), 3);
@@ -225,6 +227,51 @@ TEST_F(LibreOfficeEngine, BoldAppliesToTextTypedNextAndInsertBreaksLines)
                                                   {QStringLiteral("e"), true},
                                                   {QStringLiteral("f\ng"), false}}));
     EXPECT_EQ(paragraphs[2].text, QStringLiteral("h"));
+}
+
+TEST_F(LibreOfficeEngine, ManyInsertsMakeTheDocumentTheyAsk)
+{
+    // Display lines of long paragraphs, typed line breaks among them, bold switched on and
+    // off between lines, and commands that look at the document in between.
+    const QString pipe = OfficeSandbox::freshPipeName();
+    WordBasicRef word = startWithDocument(pipe);
+    QList<QList<TextRun>> expected{{}};
+    bool bold = false;
+    auto type = [&](const QString &line) {
+        call(*word, "Insert", {{{}, cp::fromUnicode(line)}});
+        for (const QChar c : line) {
+            if (c == QLatin1Char('\r')) {
+                expected.append(QList<TextRun>());
+                continue;
+            }
+            QList<TextRun> &runs = expected.back();
+            if (runs.isEmpty() || runs.back().bold != bold)
+                runs.append({{}, bold});
+            runs.back().text += c;
+        }
+    };
+    for (int i = 0; i < 300; ++i) {
+        if (i % 50 == 25) {
+            call(*word, "Bold");
+            bold = !bold;
+        }
+        if (i % 70 == 69)
+            EXPECT_EQ(call(*word, "AppIsRunning", {text("Microsoft Word")}), QVariant(-1));
+        type(QStringLiteral("строка %1 длинного абзаца%2")
+                 .arg(i)
+                 .arg(i % 9 == 8 ? QStringLiteral("\r") : QStringLiteral(" ")));
+    }
+    call(*word, "InsertPara");
+    expected.append(QList<TextRun>());
+    type(QStringLiteral("хвост"));
+    QCoreApplication::processEvents(); // the typed text reaches the office when idle
+
+    const QList<Paragraph> paragraphs = DocumentProbe(pipe).paragraphs();
+    ASSERT_EQ(paragraphs.size(), expected.size());
+    for (int i = 0; i < paragraphs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(paragraphs[i].runs, expected[i]);
+    }
 }
 
 TEST_F(LibreOfficeEngine, AppHideAppShowAndToggleFullActOnTheFrame)
@@ -273,10 +320,14 @@ TEST_F(LibreOfficeEngine, FileExitClosesWithoutSavingAndEndsTheOffice)
 
     EXPECT_EQ(call(*word, "AppIsRunning", {text("Microsoft Word")}), QVariant(0));
     EXPECT_TRUE(sandbox->processes(pipe).isEmpty());
-    // The office is gone: a command fails with the runtime's own words.
-    const std::string message = errorText([&] { call(*word, "AppInfo", {number(2)}); });
-    EXPECT_NE(message, "<no error>");
-    EXPECT_FALSE(message.empty());
+    // The office is gone: AppInfo answers what it told before, a command that needs the
+    // office says it has gone.
+    EXPECT_EQ(call(*word, "AppInfo", {number(2)}).toByteArray(),
+              OfficeSandbox::installedVersion().toLatin1());
+    EXPECT_EQ(errorText([&] {
+                  call(*word, "FileNew", {text("Normal")});
+              }).find("LibreOffice Writer закрыт"),
+              0u);
 }
 
 TEST_F(LibreOfficeEngine, FileExitLeavesAnOfficeThatHoldsOtherDocumentsRunning)

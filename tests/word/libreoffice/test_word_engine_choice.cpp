@@ -8,11 +8,16 @@
 #include "word/libreoffice/statusline.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace zenir;
@@ -138,6 +143,39 @@ TEST(StatusLine, ShownWhileStartingAndTakenAwayWhenItWasMadeForIt)
     ownStatus(QString());
     EXPECT_EQ(withBar.findChild<QStatusBar *>(), own);
     EXPECT_TRUE(own->currentMessage().isEmpty());
+}
+
+TEST(StatusLine, ALongStartOffersCancelUntilItEnds)
+{
+    QMainWindow window;
+    LibreOfficeStart start;
+    showStartIn(start, &window);
+    ASSERT_TRUE(start.status && start.cancelled);
+    start.status(QStringLiteral("Запускается LibreOffice Writer..."));
+    EXPECT_FALSE(start.cancelled());
+    EXPECT_EQ(window.findChild<QProgressDialog *>(), nullptr); // no flash for a quick start
+
+    QElapsedTimer timer;
+    timer.start();
+    QPointer<QProgressDialog> dialog;
+    while (!dialog && timer.elapsed() < 10000) {
+        EXPECT_FALSE(start.cancelled());
+        dialog = window.findChild<QProgressDialog *>();
+        QThread::msleep(20);
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("Запускается LibreOffice Writer..."));
+    QPushButton *cancel = dialog->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Отмена"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(start.cancelled());
+
+    start.status(QString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dialog, nullptr);
 }
 
 } // namespace
