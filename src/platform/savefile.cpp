@@ -3,6 +3,23 @@
 #include <QSaveFile>
 
 namespace zenir {
+namespace {
+
+constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+
+} // namespace
+
+bool folderTakesWrites(const QFileInfo &info)
+{
+    const QFileInfo folder(info.absolutePath());
+    return folder.isDir() && (folder.permissions() & anyWrite) && folder.isWritable();
+}
+
+bool mayReplace(const QFileInfo &info)
+{
+    return info.isFile() && (info.permissions() & anyWrite) && info.isWritable() &&
+           folderTakesWrites(info);
+}
 
 SaveFailure saveWholeFile(const QString &path, const QByteArray &bytes, QString *error)
 {

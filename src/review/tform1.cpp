@@ -311,7 +311,7 @@ QAction *TForm1::action(const char *name) const
 void TForm1::FormCreate()
 {
     guarded([this] {
-        m_state.StartDir = cp::fromUnicode(QDir::toNativeSeparators(QDir::currentPath()));
+        m_state.StartDir = QDir::toNativeSeparators(QDir::currentPath());
         for (int row = 1; row <= sectionCount; ++row)
             m_state.parField(row) = defaultPath(m_state, row);
         // A section file that cannot be read is reported; the page is still made up.
