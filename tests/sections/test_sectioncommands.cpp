@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QTextCursor>
+#include <sys/stat.h>
 
 using namespace zenir;
 
@@ -329,6 +330,81 @@ TEST_F(SectionFixture, FailedSaveKeepsTheOldFile)
         << "no half-written file is left beside it";
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(state.Par_About, before);
+}
+
+// A device or FIFO picked in a dialog is refused at once: nothing waits for it, and a
+// save leaves it what it was.
+TEST_F(SectionFixture, PickedDeviceOrFifoIsRefused)
+{
+    const QString fifo = path(QStringLiteral("About/fifo.abt"));
+    QDir().mkpath(path(QStringLiteral("About")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    fillMemos(*form, "kept");
+    state.FlagExtMacrosOnLoad = false;
+    const QString before = state.Par_About;
+    for (const QString &picked : {QStringLiteral("/dev/zero"), fifo}) {
+        SCOPED_TRACE(picked.toStdString());
+        dialogs.messages.clear();
+        state.CurrentSection = 1;
+        dialogs.fileAnswers = {picked};
+        EXPECT_FALSE(guarded([&] { form->LoadToMemo(); }));
+        EXPECT_EQ(dialogs.errors(),
+                  QStringList{QStringLiteral("Файл %1 не прочитан: это не обычный файл, а "
+                                             "устройство, канал или сокет.")
+                                  .arg(picked)});
+
+        dialogs.messages.clear();
+        dialogs.fileAnswers = {picked};
+        int writes = 0;
+        EXPECT_FALSE(guarded([&] { saveFromMemo(state, *form, [&] { ++writes; }); }));
+        EXPECT_EQ(dialogs.errors(),
+                  QStringList{QStringLiteral("Файл %1 не записан: это не обычный файл, а "
+                                             "устройство, канал или сокет.")
+                                  .arg(picked)});
+        EXPECT_EQ(writes, 0);
+        EXPECT_EQ(form->memoText(1), "kept");
+        EXPECT_EQ(state.Par_About, before);
+    }
+    EXPECT_FALSE(QFileInfo(fifo).isFile()) << "the FIFO was not replaced";
+}
+
+// A section file or folder without any write bit is read-only for everyone, root included,
+// as the settings file is: the save is refused and the old file kept as it was.
+TEST_F(SectionFixture, SectionFileWithoutWriteBitsIsKept)
+{
+    const QString locked = path(QStringLiteral("About/locked.abt"));
+    putFile(locked, "old text");
+    const QString lockedFolder = path(QStringLiteral("Locked"));
+    QDir().mkpath(lockedFolder);
+    const struct
+    {
+        QString target;
+        QString chmod; // the file or folder whose write bits go
+    } cases[] = {
+        {locked, locked},
+        {lockedFolder + QStringLiteral("/new.abt"), lockedFolder},
+    };
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner |
+                          QFile::ExeGroup | QFile::ExeOther;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        ASSERT_TRUE(QFile::setPermissions(c.chmod, readOnly));
+        const QFile::Permissions mode = QFileInfo(c.chmod).permissions();
+        dialogs.messages.clear();
+        state.CurrentSection = 1;
+        form->setMemoText(1, "new text");
+        const QString before = state.Par_About;
+        dialogs.fileAnswers = {c.target};
+        int writes = 0;
+        EXPECT_FALSE(guarded([&] { saveFromMemo(state, *form, [&] { ++writes; }); }));
+        EXPECT_EQ(dialogs.errors(),
+                  QStringList{QStringLiteral("Cannot create file ") + c.target + QLatin1Char('.')});
+        EXPECT_EQ(writes, 0);
+        EXPECT_EQ(state.Par_About, before);
+        EXPECT_EQ(QFileInfo(c.chmod).permissions(), mode);
+    }
+    EXPECT_EQ(fileBytes(locked), "old text");
+    EXPECT_FALSE(QFileInfo::exists(cases[1].target));
 }
 
 TEST_F(SectionFixture, LoadWithTheOptionExpandsAllSections)
