@@ -37,14 +37,15 @@ private:
 
 } // namespace
 
-ReadFailure readRegularFile(const QString &path, qint64 maxSize, QByteArray *bytes,
-                            QString *error)
+ReadFailure readRegularFile(const QString &path, qint64 maxSize, QByteArray *bytes, QString *error)
 {
     const QByteArray name = QFile::encodeName(path);
     if (path.isEmpty())
         return ReadFailure::Open;
     // Look before opening: opening some devices does something by itself.
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(name.constData(), &st) != 0)
         return ReadFailure::Open;
     if (const ReadFailure kind = kindOf(st); kind != ReadFailure::None)

@@ -18,7 +18,6 @@ enum class ReadFailure {
 // system says of it, and the file is opened without blocking and checked again once open,
 // so a name that changes in between cannot make the read hang or run without end. On a
 // read failure error holds the system's text.
-ReadFailure readRegularFile(const QString &path, qint64 maxSize, QByteArray *bytes,
-                            QString *error);
+ReadFailure readRegularFile(const QString &path, qint64 maxSize, QByteArray *bytes, QString *error);
 
 } // namespace zenir

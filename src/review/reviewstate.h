@@ -45,7 +45,7 @@ struct ReviewState
     quint8 FontStyle = 0; // 1 bold, 2 italic, 4 underline, 8 strikeout
 
     // Run time only.
-    QString StartDir; // as the file system gives it, native separators, never cut
+    QString StartDir;          // as the file system gives it, native separators, never cut
     quint8 CurrentSection = 0; // 0 none, 1..5 a row of the section table
     WordBasicRef WordBasicSession;
     // Paths the user has been told the settings file cannot keep; each is told once.

@@ -123,8 +123,8 @@ void loadToMemo(ReviewState &state, Page &page, const std::function<void()> &ext
 {
     if (const int row = state.CurrentSection) {
         if (!folderHoldsSectionFile(state, row)) {
-            const MessageAnswer answer =
-                dialogs().message(MessageKind::Confirmation, missingSectionFileQuestion(state, row));
+            const MessageAnswer answer = dialogs().message(MessageKind::Confirmation,
+                                                           missingSectionFileQuestion(state, row));
             if (answer == MessageAnswer::No)
                 return;
             if (answer == MessageAnswer::Yes)

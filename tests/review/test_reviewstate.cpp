@@ -97,7 +97,8 @@ TEST(SectionTable, PathsKeepTheStartDirectoryWhole)
         ReviewState s;
         s.StartDir = start;
         EXPECT_EQ(defaultPath(s, 1), start + QStringLiteral("/About/Default.abt"));
-        EXPECT_EQ(startDirFile(s, QStringLiteral("Zenir.ini")), start + QStringLiteral("/Zenir.ini"));
+        EXPECT_EQ(startDirFile(s, QStringLiteral("Zenir.ini")),
+                  start + QStringLiteral("/Zenir.ini"));
     }
 }
 
