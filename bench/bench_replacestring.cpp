@@ -4,6 +4,8 @@
 #include "sections/macros.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <string>
 
 using namespace zenir;
 
@@ -57,7 +59,78 @@ void BM_ReplaceString_SelfContaining(benchmark::State &state)
     run(state, cpText(u"Иванова #FIR# Ивановича"));
 }
 
+// The yardstick: a plain find-and-append loop over std::string, without the rescans and
+// the trimming that ReplaceString adds.
+std::string plainReplace(const std::string &text, const std::string &macro,
+                         const std::string &value)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    for (size_t at; (at = text.find(macro, i)) != std::string::npos; i = at + macro.size()) {
+        out.append(text, i, at - i);
+        out.append(value);
+    }
+    out.append(text, i, std::string::npos);
+    return out;
+}
+
+// ReplaceString and the plain loop on the same text in each iteration, each first in every
+// other iteration so that neither gains from the other's memory. The iteration's time is
+// ReplaceString's, and "ratio" is ReplaceString's time over the loop's (at most 1: no slower).
+void BM_ReplaceString_AgainstPlainLoop(benchmark::State &state)
+{
+    const QByteArray text = section(state.range(0) * 1000 * 1000, int(state.range(1)), "#FIR#");
+    const QByteArray value = cpText(u"Иванова Ивана Ивановича");
+    const std::string plainText = text.toStdString();
+    const std::string plainValue = value.toStdString();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{}, plain{};
+    bool oursFirst = true;
+    for (auto _ : state) {
+        QByteArray result;
+        std::string expected;
+        Clock::duration oursNow{};
+        const auto runOurs = [&] {
+            const auto t0 = Clock::now();
+            result = ReplaceString(text, "#FIR#", value);
+            benchmark::DoNotOptimize(result.constData());
+            oursNow = Clock::now() - t0;
+            ours += oursNow;
+        };
+        const auto runPlain = [&] {
+            const auto t0 = Clock::now();
+            expected = plainReplace(plainText, "#FIR#", plainValue);
+            benchmark::DoNotOptimize(expected.data());
+            plain += Clock::now() - t0;
+        };
+        if (oursFirst) {
+            runOurs();
+            runPlain();
+        } else {
+            runPlain();
+            runOurs();
+        }
+        oursFirst = !oursFirst;
+        state.SetIterationTime(std::chrono::duration<double>(oursNow).count());
+        if (result.size() != qsizetype(expected.size()))
+            state.SkipWithError("the results differ");
+    }
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    };
+    state.counters["plain_ms"] = ms(plain);
+    state.counters["ratio"] = ms(ours) / ms(plain);
+}
+
 } // namespace
+
+BENCHMARK(BM_ReplaceString_AgainstPlainLoop)
+    ->Args({10, 100000})
+    ->Args({10, 10000})
+    ->Args({10, 1000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // 10 MB with 100,000 macros; twice the text and macros must take about twice as long.
 BENCHMARK(BM_ReplaceString_Name)

@@ -23,11 +23,11 @@ struct Place
     ReviewState state;
     Place()
     {
-        state.StartDir = cp::fromUnicode(QDir::toNativeSeparators(dir.path()));
+        state.StartDir = QDir::toNativeSeparators(dir.path());
         for (int row = 1; row <= sectionCount; ++row)
             state.parField(row) = defaultPath(state, row);
     }
-    QString ini() const { return cp::toUnicode(settingsPath(state)); }
+    QString ini() const { return settingsPath(state); }
 
     // A settings file grown by hand to about 10 MB: a large section of other keys before
     // the program's own.

@@ -62,10 +62,7 @@ void showSystemInformation(const ReviewState &state, QSize screen)
 
 QUrl helpFileUrl(const ReviewState &state)
 {
-    QByteArray path = state.StartDir.bytes();
-    path += pathSeparator();
-    path += helpFileName;
-    return QUrl::fromLocalFile(cp::toUnicode(path));
+    return QUrl::fromLocalFile(startDirFile(state, QLatin1String(helpFileName)));
 }
 
 void openHelp(const ReviewState &state)

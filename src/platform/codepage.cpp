@@ -62,23 +62,77 @@ QString toUnicode(QByteArrayView bytes)
     return out;
 }
 
+namespace {
+
+// One character's byte; a surrogate pair counts as one character outside the code page.
+char byteOf(QStringView text, qsizetype &i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        ++i; // a character outside the BMP: nothing in the code page is near it
+        return '?';
+    }
+    qint16 b = tables().fromUnicode[c.unicode()];
+    if (b < 0)
+        b = qint16(nearest(c));
+    return b < 0 ? '?' : char(b);
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+} // namespace
+
 QByteArray fromUnicode(QStringView text)
 {
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *d = out.data();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        d[n++] = byteOf(text, i);
+    out.truncate(n);
+    return out;
+}
+
+QString toUnicodeLines(QByteArrayView bytes)
+{
     const auto &t = tables();
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ++i; // a character outside the BMP: nothing in the code page is near it
-            out.append('?');
-            continue;
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char b = bytes[i];
+        if (b == '\r') {
+            d[n++] = QLatin1Char('\n');
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            d[n++] = QChar(t.toUnicode[uchar(b)]);
         }
-        qint16 b = t.fromUnicode[c.unicode()];
-        if (b < 0)
-            b = qint16(nearest(c));
-        out.append(b < 0 ? '?' : char(b));
     }
+    out.truncate(n);
+    return out;
+}
+
+QByteArray fromUnicodeLines(QStringView text)
+{
+    qsizetype breaks = 0;
+    for (const QChar c : text)
+        breaks += isLineBreak(c) ? 1 : 0;
+    QByteArray out(text.size() + breaks, Qt::Uninitialized);
+    char *d = out.data();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isLineBreak(text[i])) {
+            d[n++] = '\r';
+            d[n++] = '\n';
+        } else {
+            d[n++] = byteOf(text, i);
+        }
+    }
+    out.truncate(n);
     return out;
 }
 

@@ -14,6 +14,13 @@ QByteArray fromUnicode(QStringView text);
 
 bool canHold(QChar c);
 
+// The code page's text with its line breaks as an edit field keeps them: CR LF and a lone
+// CR become LF.
+QString toUnicodeLines(QByteArrayView bytes);
+// An edit field's text back in the code page: every line break (LF, and the paragraph
+// and line separators of Qt's documents) becomes CR LF.
+QByteArray fromUnicodeLines(QStringView text);
+
 // Text as the code page would give it back: what fromUnicode then toUnicode yields.
 QString representable(QStringView text);
 

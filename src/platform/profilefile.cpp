@@ -587,27 +587,6 @@ std::optional<qint32> parseInteger(QByteArrayView text)
 
 } // namespace profile
 
-namespace {
-
-constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-
-// Without any write bit a file or folder is read-only for everyone, as the read-only
-// attribute is on Windows; root, whom the system would let write, included. The file is
-// replaced by a new one in its folder, so the folder must take writes too.
-bool folderTakesWrites(const QFileInfo &info)
-{
-    const QFileInfo folder(info.absolutePath());
-    return folder.isDir() && (folder.permissions() & anyWrite) && folder.isWritable();
-}
-
-bool mayReplace(const QFileInfo &info)
-{
-    return info.isFile() && (info.permissions() & anyWrite) && info.isWritable() &&
-           folderTakesWrites(info);
-}
-
-} // namespace
-
 QByteArray ProfileFile::content() const
 {
     if (!QFileInfo(m_path).isFile())

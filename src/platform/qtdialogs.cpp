@@ -220,15 +220,27 @@ std::optional<FontChoice> QtDialogs::chooseFont(const FontChoice &initial)
     font.setItalic(initial.style & 2);
     font.setUnderline(initial.style & 4);
     font.setStrikeOut(initial.style & 8);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, parentWindow());
-    if (!ok)
+    QFontDialog dialog(parentWindow());
+    dialog.setCurrentFont(font);
+    // The dialog shows the font as it resolves ("Arial" may show as "Liberation Sans", a
+    // style under the nearest name the face has): what the user leaves as it was shown
+    // stays as it was given, and only what the user changes is taken from the dialog.
+    const QFont shown = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    const QFont chosen = dialog.selectedFont();
+    const auto kept = [](bool now, bool wasShown, bool given) {
+        return now == wasShown ? given : now;
+    };
     FontChoice out;
-    out.family = chosen.family();
-    out.pointSize = chosen.pointSize();
-    out.style = quint8((chosen.bold() ? 1 : 0) | (chosen.italic() ? 2 : 0) |
-                       (chosen.underline() ? 4 : 0) | (chosen.strikeOut() ? 8 : 0));
+    out.family = chosen.family() == shown.family() ? initial.family : chosen.family();
+    out.pointSize = chosen.pointSize() == shown.pointSize() && initial.pointSize > 0
+                        ? initial.pointSize
+                        : chosen.pointSize();
+    out.style = quint8((kept(chosen.bold(), shown.bold(), initial.style & 1) ? 1 : 0) |
+                       (kept(chosen.italic(), shown.italic(), initial.style & 2) ? 2 : 0) |
+                       (kept(chosen.underline(), shown.underline(), initial.style & 4) ? 4 : 0) |
+                       (kept(chosen.strikeOut(), shown.strikeOut(), initial.style & 8) ? 8 : 0));
     return out;
 }
 

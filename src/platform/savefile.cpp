@@ -25,7 +25,21 @@ void keepOwner(int fd, const struct stat &old)
     ::fchmod(fd, old.st_mode & 07777); // a change of owner may clear the set-id bits
 }
 
+constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+
 } // namespace
+
+bool folderTakesWrites(const QFileInfo &info)
+{
+    const QFileInfo folder(info.absolutePath());
+    return folder.isDir() && (folder.permissions() & anyWrite) && folder.isWritable();
+}
+
+bool mayReplace(const QFileInfo &info)
+{
+    return info.isFile() && (info.permissions() & anyWrite) && info.isWritable() &&
+           folderTakesWrites(info);
+}
 
 SaveFailure saveWholeFile(const QString &path, const QByteArray &bytes, QString *error)
 {

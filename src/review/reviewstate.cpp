@@ -21,7 +21,7 @@ ReviewState::ReviewState()
 {
 }
 
-Text255 &ReviewState::parField(int row)
+QString &ReviewState::parField(int row)
 {
     switch (row) {
     case 1:
@@ -38,7 +38,7 @@ Text255 &ReviewState::parField(int row)
     throw Error(QStringLiteral("No section %1").arg(row));
 }
 
-const Text255 &ReviewState::parField(int row) const
+const QString &ReviewState::parField(int row) const
 {
     return const_cast<ReviewState *>(this)->parField(row);
 }
@@ -58,27 +58,25 @@ void composeTitleLine(ReviewState &state)
     state.TitleLine = titleLine(state.Head_51, state.Head_52);
 }
 
-char pathSeparator()
+QChar pathSeparator()
 {
-    return char(QDir::separator().toLatin1());
+    return QDir::separator();
 }
 
-Text255 sectionFolder(const ReviewState &state, int row)
+QString startDirFile(const ReviewState &state, const QString &name)
 {
-    const char sep[] = {pathSeparator(), '\0'};
-    Text255 path = state.StartDir;
-    path += sep;
-    path += sectionRow(row).folder;
-    path += sep;
-    return path;
+    return state.StartDir + pathSeparator() + name;
 }
 
-Text255 defaultPath(const ReviewState &state, int row)
+QString sectionFolder(const ReviewState &state, int row)
 {
-    Text255 path = sectionFolder(state, row);
-    path += "Default.";
-    path += sectionRow(row).extension;
-    return path;
+    return startDirFile(state, QLatin1String(sectionRow(row).folder)) + pathSeparator();
+}
+
+QString defaultPath(const ReviewState &state, int row)
+{
+    return sectionFolder(state, row) + QStringLiteral("Default.") +
+           QLatin1String(sectionRow(row).extension);
 }
 
 } // namespace zenir

@@ -4,6 +4,8 @@
 #include "word/wordbasic.h"
 
 #include <QByteArray>
+#include <QSet>
+#include <QString>
 
 namespace zenir {
 
@@ -29,8 +31,10 @@ struct ReviewState
     bool ForceTerminateMSW = true;
     Text255 WordEngine; // "auto", "libreoffice" or "builtin"; read, never written
 
-    // Section files last used ("ParagraphFileName").
-    Text255 Par_About, Par_How, Par_Person, Par_Useful, Par_Infer;
+    // Section files last used ("ParagraphFileName"): paths as the file system gives them,
+    // whole. The settings file holds them as code-page text only where that names the
+    // same file (see storablePath()).
+    QString Par_About, Par_How, Par_Person, Par_Useful, Par_Infer;
 
     bool FlagExtMacrosOnLoad = false;
 
@@ -41,25 +45,33 @@ struct ReviewState
     quint8 FontStyle = 0; // 1 bold, 2 italic, 4 underline, 8 strikeout
 
     // Run time only.
-    Text255 StartDir;
+    QString StartDir;          // as the file system gives it, native separators, never cut
     quint8 CurrentSection = 0; // 0 none, 1..5 a row of the section table
     WordBasicRef WordBasicSession;
+    // Paths the user has been told the settings file cannot keep; each is told once.
+    QSet<QString> unstorablePathsTold;
 
     // The path field of a section row (1..5).
-    Text255 &parField(int row);
-    const Text255 &parField(int row) const;
+    QString &parField(int row);
+    const QString &parField(int row) const;
 };
 
 // " '" + Head_51 + " " + Head_52 + "' ", cut at 255.
 Text255 titleLine(const Text255 &head51, const Text255 &head52);
 void composeTitleLine(ReviewState &state);
 
-// StartDir + separator + folder + separator: the folder of a section row.
-Text255 sectionFolder(const ReviewState &state, int row);
-// StartDir + separator + folder + separator + "Default." + extension.
-Text255 defaultPath(const ReviewState &state, int row);
+// Paths are the file system's own and are never cut: a cut or a "nearest letter" form
+// would name another file.
 
-// The path separator of this platform, as code-page text.
-char pathSeparator();
+// StartDir + separator + folder + separator: the folder of a section row.
+QString sectionFolder(const ReviewState &state, int row);
+// StartDir + separator + folder + separator + "Default." + extension.
+QString defaultPath(const ReviewState &state, int row);
+// StartDir + separator + name: a file of the start directory (a separator is inserted
+// whatever StartDir ends with).
+QString startDirFile(const ReviewState &state, const QString &name);
+
+// The path separator of this platform.
+QChar pathSeparator();
 
 } // namespace zenir

@@ -96,16 +96,6 @@ protected:
     }
 };
 
-// Qt's text without its paragraph and line separators, as code-page text with CR LF.
-QByteArray joinedText(const QString &raw)
-{
-    QString text = raw;
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return cp::fromUnicode(text);
-}
-
 } // namespace
 
 TForm1::TForm1(ReviewState &state, QWidget *parent) : QMainWindow(parent), m_state(state)
@@ -311,7 +301,7 @@ QAction *TForm1::action(const char *name) const
 void TForm1::FormCreate()
 {
     guarded([this] {
-        m_state.StartDir = cp::fromUnicode(QDir::toNativeSeparators(QDir::currentPath()));
+        m_state.StartDir = QDir::toNativeSeparators(QDir::currentPath());
         for (int row = 1; row <= sectionCount; ++row)
             m_state.parField(row) = defaultPath(m_state, row);
         // A section file that cannot be read is reported; the page is still made up.
@@ -423,15 +413,24 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 QByteArray TForm1::memoText(int row) const
 {
-    return joinedText(memo(row)->document()->toRawText());
+    // Block by block: the whole text as one Qt string first would touch twice the memory.
+    const QTextDocument *doc = memo(row)->document();
+    QByteArray text;
+    text.reserve(doc->characterCount() + doc->blockCount());
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block != doc->begin())
+            text += "\r\n";
+        text += cp::fromUnicodeLines(block.text());
+    }
+    return text;
 }
 
 void TForm1::setMemoText(int row, const QByteArray &text)
 {
-    QByteArray normal = text;
-    normal.replace("\r\n", "\n");
-    normal.replace('\r', '\n');
-    memo(row)->setPlainText(cp::toUnicode(normal));
+    // Emptied first, the memo lays out only the new text: replacing a long paragraph
+    // directly lays out both.
+    memo(row)->document()->clear();
+    memo(row)->setPlainText(cp::toUnicodeLines(text));
 }
 
 QList<QByteArray> TForm1::memoLines(int row) const

@@ -3,6 +3,9 @@
 #include "review/page.h"
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
+#include "sections/sectionfile.h"
+
+#include <cstring>
 
 namespace zenir {
 namespace {
@@ -20,9 +23,36 @@ QByteArray trimmed(QByteArray text)
         ++begin;
     while (end > begin && isTrimmed(text[end - 1]))
         --end;
-    if (begin == 0 && end == text.size())
-        return text;
-    return text.sliced(begin, end - begin);
+    text.truncate(end);
+    text.remove(0, begin);
+    return text;
+}
+
+// The first occurrence of macro (not empty) in text at or after from; -1 when there is
+// none. A scan for the macro's first byte, then a comparison of the rest.
+qsizetype find(QByteArrayView text, QByteArrayView macro, qsizetype from)
+{
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    const qsizetype m = macro.size();
+    for (const char *p = begin + from; end - p >= m; ++p) {
+        p = static_cast<const char *>(std::memchr(p, macro[0], size_t(end - p - m + 1)));
+        if (!p)
+            return -1;
+        if (std::memcmp(p + 1, macro.data() + 1, size_t(m - 1)) == 0)
+            return p - begin;
+    }
+    return -1;
+}
+
+// The size of the result when every occurrence is replaced once: room for it at the start
+// spares the copies of a growing result.
+qsizetype expectedSize(QByteArrayView text, QByteArrayView macro, QByteArrayView value)
+{
+    qsizetype count = 0;
+    for (qsizetype at = find(text, macro, 0); at >= 0; at = find(text, macro, at + macro.size()))
+        ++count;
+    return text.size() + count * (value.size() - macro.size());
 }
 
 } // namespace
@@ -35,12 +65,12 @@ QByteArray ReplaceString(QByteArrayView text, QByteArrayView macro, QByteArrayVi
     QByteArray out;
     if (m == 0)
         return trimmed(text.toByteArray());
-    out.reserve(text.size());
+    out.reserve(qMax(text.size(), expectedSize(text, macro, value)));
 
     // A value holding its macro behind its first byte: every inserted copy is skipped.
-    if (value.indexOf(macro, 1) >= 0) {
+    if (value.size() > 1 && find(value, macro, 1) >= 0) {
         qsizetype i = 0;
-        for (qsizetype at; (at = text.indexOf(macro, i)) >= 0; i = at + m) {
+        for (qsizetype at; (at = find(text, macro, i)) >= 0; i = at + m) {
             out.append(text.sliced(i, at - i));
             out.append(value);
         }
@@ -48,56 +78,40 @@ QByteArray ReplaceString(QByteArrayView text, QByteArrayView macro, QByteArrayVi
         return trimmed(std::move(out));
     }
 
-    // The scan position stands at the bytes value[j..] (what is left of the copy last
-    // inserted) followed by text[i..]. Such a value holds no macro at any of its
-    // positions past the first, so inside a copy only the occurrences that run on into
-    // the following text can start.
-    qsizetype i = 0;
-    qsizetype j = value.size(); // no copy pending
-    auto matchesHere = [&] {
+    // After each replacement the scan stands on the inserted copy, followed by text[i..],
+    // and moves on from the copy's second byte. Such a value holds no macro at any of its
+    // positions past the first, so inside a copy only an occurrence that runs on into the
+    // following text can start: one that begins at value[j..] and ends in text[i..].
+    const auto runsOnFrom = [&](qsizetype i, qsizetype j) {
         const qsizetype fromValue = value.size() - j;
-        if (fromValue + (text.size() - i) < m)
-            return false;
-        for (qsizetype k = 0; k < m; ++k) {
-            const char c = k < fromValue ? value[j + k] : text[i + k - fromValue];
-            if (c != macro[k])
-                return false;
+        return text.size() - i >= m - fromValue &&
+               std::memcmp(value.data() + j, macro.data(), size_t(fromValue)) == 0 &&
+               std::memcmp(text.data() + i, macro.data() + fromValue, size_t(m - fromValue)) == 0;
+    };
+    qsizetype i = 0;
+    for (qsizetype at; (at = find(text, macro, i)) >= 0;) {
+        out.append(text.sliced(i, at - i));
+        i = at + m;
+        if (value.isEmpty()) {
+            // The byte behind the occurrence takes its place and is passed over.
+            if (i < text.size())
+                out.append(text.sliced(i++, 1));
+            continue;
         }
-        return true;
-    };
-    // The byte at the scan position goes out unchecked: the scan moves on by one.
-    auto emitOne = [&] {
-        if (j < value.size())
-            out.append(value[j++]);
-        else if (i < text.size())
-            out.append(text[i++]);
-    };
-    while (j < value.size() || i < text.size()) {
-        if (j >= value.size()) {
-            const qsizetype at = text.indexOf(macro, i);
-            if (at < 0) {
-                out.append(text.sliced(i));
+        // Copies follow one another as long as an occurrence runs on from each.
+        for (;;) {
+            qsizetype j = qMax<qsizetype>(1, value.size() - m + 1);
+            while (j < value.size() && !runsOnFrom(i, j))
+                ++j;
+            if (j == value.size()) {
+                out.append(value);
                 break;
             }
-            out.append(text.sliced(i, at - i));
-            i = at + m;
-            j = 0;
-            emitOne();
-            continue;
-        }
-        // Positions that lie wholly inside the copy cannot match.
-        const qsizetype wholly = value.size() - m + 1;
-        if (j < wholly) {
-            out.append(value.sliced(j, wholly - j));
-            j = wholly;
-            continue;
-        }
-        if (matchesHere()) {
+            out.append(value.first(j));
             i += m - (value.size() - j);
-            j = 0;
         }
-        emitOne();
     }
+    out.append(text.sliced(i));
     return trimmed(std::move(out));
 }
 
@@ -107,12 +121,20 @@ void extendMacros(const ReviewState &state, Page &page, int row)
         return;
     const std::pair<const char *, QByteArrayView> passes[] = {
         {macroFIR, state.Head_3}, {macroFIM, state.Head_3_im}, {macroTIT, state.TitleLine}};
+    // Each pass works on what the memo would give back after the pass before: its text
+    // with every line break as CR LF. The memo gets the text once, after the last pass,
+    // when any pass changed it.
+    QByteArray text = page.memoText(row);
+    bool changed = false;
     for (const auto &[macro, value] : passes) {
-        const QByteArray before = page.memoText(row);
-        const QByteArray after = ReplaceString(before, macro, value);
-        if (after != before)
-            page.setMemoText(row, after);
+        QByteArray after = normalizeLineBreaks(ReplaceString(text, macro, value));
+        if (after != text) {
+            text = std::move(after);
+            changed = true;
+        }
     }
+    if (changed)
+        page.setMemoText(row, text);
 }
 
 void extendAllMacros(ReviewState &state, Page &page)

@@ -15,12 +15,13 @@
 namespace zenir {
 namespace {
 
-QByteArray upperAscii(QByteArrayView bytes)
+// Only the letters a to z are raised; every other character stays as it is.
+QString upperAscii(const QString &text)
 {
-    QByteArray out = bytes.toByteArray();
-    for (char &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+    QString out = text;
+    for (QChar &c : out)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
     return out;
 }
 
@@ -32,22 +33,22 @@ FileDialogRequest sectionDialog(const ReviewState &state, int row, const char16_
     request.fileName = defaultFileName(row);
     request.filter = sectionFilter(row);
     request.defaultExt = QLatin1String(sectionRow(row).extension);
-    request.folder = cp::toUnicode(sectionFolder(state, row));
+    request.folder = sectionFolder(state, row);
     return request;
 }
 
-// The chosen path as the path field keeps it: native separators, code-page bytes, cut.
-Text255 rememberedPath(const QString &chosen)
+// The chosen path as the path field keeps it: whole, with native separators.
+QString rememberedPath(const QString &chosen)
 {
-    return Text255(cp::fromUnicode(QDir::toNativeSeparators(chosen)));
+    return QDir::toNativeSeparators(chosen);
 }
 
 // Creates the folder with its parents and the empty default file in it. An existing
 // file of that name is kept as it is.
 void createDefaultFile(const ReviewState &state, int row)
 {
-    QDir().mkpath(cp::toUnicode(sectionFolder(state, row)));
-    const QString file = cp::toUnicode(defaultPath(state, row));
+    QDir().mkpath(sectionFolder(state, row));
+    const QString file = defaultPath(state, row);
     QFile f(file);
     if (QFileInfo(file).isDir() || !f.open(QIODevice::WriteOnly | QIODevice::Append))
         throw Error(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(file)));
@@ -86,42 +87,33 @@ void editField(Text255 &field, const char16_t *caption)
 
 } // namespace
 
-QByteArray missingSectionFileQuestion(const ReviewState &state, int row)
+QString missingSectionFileQuestion(const ReviewState &state, int row)
 {
     const SectionRow &section = sectionRow(row);
-    const QByteArray ext = upperAscii(section.extension);
-    QByteArray text;
-    text += cpText(u"В каталоге ");
+    const QString ext = upperAscii(QLatin1String(section.extension));
+    QString text;
+    text += QStringLiteral("В каталоге ");
     text += upperAscii(sectionFolder(state, row));
-    text += cpText(u" не найдено ни одного файла с содержимым раздела ");
-    text += "'";
-    text += cp::fromUnicode(section.title);
-    text += cpText(u"' (файлы с расширением ");
+    text += QStringLiteral(" не найдено ни одного файла с содержимым раздела ");
+    text += QLatin1Char('\'');
+    text += section.title;
+    text += QStringLiteral("' (файлы с расширением ");
     text += ext;
-    text += ").";
-    text += "\n\r";
-    text += "\n\r";
-    text += cpText(u"Создать пустой файл с именем ");
-    text += upperAscii("Default");
-    text += ".";
+    text += QStringLiteral(").");
+    text += QStringLiteral("\n\r");
+    text += QStringLiteral("\n\r");
+    text += QStringLiteral("Создать пустой файл с именем ");
+    text += upperAscii(QStringLiteral("Default"));
+    text += QLatin1Char('.');
     text += ext;
-    text += " ?";
+    text += QStringLiteral(" ?");
     return text;
 }
 
 bool folderHoldsSectionFile(const ReviewState &state, int row)
 {
-    // The search pattern is composed like every path: in 255 bytes at most.
-    Text255 pattern = sectionFolder(state, row);
-    pattern += "*.";
-    pattern += sectionRow(row).extension;
-    const QString full = cp::toUnicode(pattern);
-    const qsizetype slash = full.lastIndexOf(QDir::separator());
-    const QString nameFilter = full.sliced(slash + 1);
-    if (slash < 0 || nameFilter.isEmpty())
-        return false;
-    const QDir folder(full.first(slash + 1));
-    return !folder
+    const QString nameFilter = QStringLiteral("*.") + QLatin1String(sectionRow(row).extension);
+    return !QDir(sectionFolder(state, row))
                 .entryList({nameFilter},
                            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                 .isEmpty();
@@ -131,8 +123,8 @@ void loadToMemo(ReviewState &state, Page &page, const std::function<void()> &ext
 {
     if (const int row = state.CurrentSection) {
         if (!folderHoldsSectionFile(state, row)) {
-            const MessageAnswer answer = dialogs().message(
-                MessageKind::Confirmation, cp::toUnicode(missingSectionFileQuestion(state, row)));
+            const MessageAnswer answer = dialogs().message(MessageKind::Confirmation,
+                                                           missingSectionFileQuestion(state, row));
             if (answer == MessageAnswer::No)
                 return;
             if (answer == MessageAnswer::Yes)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <functional>
 
 namespace zenir {
@@ -9,9 +10,9 @@ namespace zenir {
 class Page;
 struct ReviewState;
 
-// The question asked when a section folder holds no file of the section's kind,
-// as code-page bytes.
-QByteArray missingSectionFileQuestion(const ReviewState &state, int row);
+// The question asked when a section folder holds no file of the section's kind. It
+// names the folder as the file system does.
+QString missingSectionFileQuestion(const ReviewState &state, int row);
 
 // True when the folder holds an entry (file, folder, hidden or not) whose name ends in
 // "." plus the extension.

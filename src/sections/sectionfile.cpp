@@ -1,6 +1,7 @@
 #include "sections/sectionfile.h"
 
 #include "platform/error.h"
+#include "platform/readfile.h"
 #include "platform/savefile.h"
 
 #include <QDir>
@@ -11,42 +12,73 @@ namespace zenir {
 
 QByteArray normalizeLineBreaks(const QByteArray &text)
 {
+    const char *p = text.constData();
+    const qsizetype n = text.size();
     QByteArray out;
-    out.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out.append("\r\n");
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else if (c == '\n') {
-            out.append("\r\n");
-        } else {
-            out.append(c);
+    qsizetype copied = 0; // text[0, copied) is in out already
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        if (c == '\r' && i + 1 < n && p[i + 1] == '\n') {
+            ++i; // already CR LF
+            continue;
         }
+        if (out.isEmpty())
+            out.reserve(n + n / 16);
+        out.append(p + copied, i - copied);
+        out.append("\r\n", 2);
+        copied = i + 1;
     }
+    if (copied == 0)
+        return text; // nothing to change: no copy
+    out.append(p + copied, n - copied);
     return out;
 }
 
 QByteArray readSectionFile(const QString &path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(path)));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(file.errorString());
-    return normalizeLineBreaks(bytes);
+    const QString name = QDir::toNativeSeparators(path);
+    QByteArray bytes;
+    QString error;
+    switch (readRegularFile(path, maxSectionFileSize, &bytes, &error)) {
+    case ReadFailure::None:
+        return normalizeLineBreaks(bytes);
+    case ReadFailure::Open:
+        throw Error(QStringLiteral("Cannot open file %1").arg(name));
+    case ReadFailure::NotRegular:
+        throw Error(QStringLiteral("Файл %1 не прочитан: это не обычный файл, а устройство, "
+                                   "канал или сокет")
+                        .arg(name));
+    case ReadFailure::TooLarge:
+        throw Error(QStringLiteral("Файл %1 не прочитан: он больше 16 МиБ (%2 байт), а раздел "
+                                   "не может быть больше")
+                        .arg(name)
+                        .arg(maxSectionFileSize));
+    case ReadFailure::Read:
+        throw Error(error);
+    }
+    return {};
 }
 
 void writeSectionFile(const QString &path, const QByteArray &text)
 {
+    const QString name = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        throw Error(QStringLiteral("Файл %1 не записан: это не обычный файл, а устройство, "
+                                   "канал или сокет")
+                        .arg(name));
+    // The same protection as the settings file: a file or folder without any write bit is
+    // read-only for every user, root included.
+    if (info.exists() ? !mayReplace(info) : !folderTakesWrites(info))
+        throw Error(QStringLiteral("Cannot create file %1").arg(name));
     QString error;
     switch (saveWholeFile(path, normalizeLineBreaks(text), &error)) {
     case SaveFailure::None:
         return;
     case SaveFailure::Create:
-        throw Error(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
+        throw Error(QStringLiteral("Cannot create file %1").arg(name));
     case SaveFailure::Write:
         throw Error(error);
     }

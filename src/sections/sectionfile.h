@@ -7,14 +7,20 @@ namespace zenir {
 
 // Section files: plain Windows-1251 text, lines separated by CR LF.
 
+// A section file larger than this is refused: a section is text a person writes.
+inline constexpr qint64 maxSectionFileSize = 16 * 1024 * 1024;
+
 // The file's whole text with every line break (CR LF, lone CR, lone LF) as CR LF.
-// Throws "Cannot open file %s" when the file cannot be opened, the system's text
-// when reading fails later.
+// Throws "Cannot open file %s" when the file cannot be opened, a message of its own for
+// a device, FIFO or socket (refused without waiting) and for a file larger than
+// maxSectionFileSize, the system's text when reading fails later.
 QByteArray readSectionFile(const QString &path);
 
 // Writes exactly the text (line breaks as CR LF, nothing added; an empty text gives
 // 0 bytes). The old file is replaced only once the new one is complete.
-// Throws "Cannot create file %s" when the file cannot be created.
+// Throws "Cannot create file %s" when the file cannot be created, or when the file or its
+// folder has no write bit at all (for root too); a message of its own for a device, FIFO
+// or socket.
 void writeSectionFile(const QString &path, const QByteArray &text);
 
 // CR LF, lone CR and lone LF each as CR LF.

@@ -7,6 +7,8 @@
 #include "review/sectiontable.h"
 #include "sections/sectionfile.h"
 
+#include <QDir>
+
 namespace zenir {
 namespace {
 
@@ -30,12 +32,63 @@ const TextKey lineKeys[] = {
 };
 constexpr int headKeyCount = 7; // the lines the title is composed after
 
+struct PathKey
+{
+    const char *key;
+    QString ReviewState::*field;
+};
+
 // "ParagraphFileName": the section files, in the order of the section table.
-const TextKey pathKeys[] = {
+const PathKey pathKeys[] = {
     {"Par_About", &ReviewState::Par_About},   {"Par_How", &ReviewState::Par_How},
     {"Par_Person", &ReviewState::Par_Person}, {"Par_Useful", &ReviewState::Par_Useful},
     {"Par_Infer", &ReviewState::Par_Infer},
 };
+
+// The key's value, or nothing when the file has no such key. No value read from the file
+// holds a line end, so a default of one can only come back for a missing key.
+std::optional<QByteArray> presentValue(const ProfileFile &ini, const char *section, const char *key)
+{
+    const QByteArray value = ini.readText(section, key, "\n");
+    if (value == "\n")
+        return std::nullopt;
+    return value;
+}
+
+bool lostOnReading(const QByteArray &bytes)
+{
+    if (bytes.startsWith(' ') || bytes.endsWith(' '))
+        return true;
+    for (const char c : bytes)
+        if (uchar(c) < 0x20)
+            return true;
+    return false;
+}
+
+// Tells the user, once for each path, why the settings file keeps an older one.
+void tellUnstorablePaths(ReviewState &s, const QStringList &paths)
+{
+    QStringList untold;
+    for (const QString &path : paths)
+        if (!s.unstorablePathsTold.contains(path) && !untold.contains(path))
+            untold.append(path);
+    if (untold.isEmpty())
+        return;
+    QString text = untold.size() == 1
+                       ? QStringLiteral("Путь к файлу раздела не записан в Zenir.ini, там "
+                                        "остаётся прежний путь этого раздела.")
+                       : QStringLiteral("Пути к файлам разделов не записаны в Zenir.ini, там "
+                                        "остаются прежние пути этих разделов.");
+    for (const QString &path : untold) {
+        QString reason = unstorablePathReason(path);
+        reason[0] = reason[0].toUpper();
+        text += QStringLiteral("\n\n") + QDir::toNativeSeparators(path) + QLatin1Char('\n') +
+                reason + QLatin1Char('.');
+    }
+    dialogs().message(MessageKind::Information, text);
+    for (const QString &path : untold)
+        s.unstorablePathsTold.insert(path);
+}
 
 // A field that does not end in a blank gets one, unless it is full.
 void appendBlank(Text255 &text)
@@ -76,8 +129,10 @@ void readSettings(ReviewState &s, const ProfileFile &ini)
     s.ForceTerminateMSW = ini.readBool(mswSet, "ForceTerminateMSW", true);
     s.WordEngine = ini.readText(mswSet, "WordEngine", "auto");
 
-    for (const TextKey &k : pathKeys)
-        s.*k.field = ini.readText(paragraphFileName, k.key, s.*k.field);
+    // A path is decoded from the code page once; a missing key leaves the field whole.
+    for (const PathKey &k : pathKeys)
+        if (const std::optional<QByteArray> value = presentValue(ini, paragraphFileName, k.key))
+            s.*k.field = cp::toUnicode(*value);
 
     s.FlagExtMacrosOnLoad = ini.readBool(commSet, "FlagExtMacrosOnLoad", true);
     s.FontName = ini.readText(commSet, "FontName", s.FontName);
@@ -97,18 +152,42 @@ void switchCheck(Page &page, CheckItem item, bool &field)
 
 } // namespace
 
-Text255 settingsPath(const ReviewState &state)
+QString settingsPath(const ReviewState &state)
 {
-    const char sep[] = {pathSeparator(), '\0'};
-    Text255 path = state.StartDir;
-    path += sep;
-    path += "Zenir.ini";
-    return path;
+    return startDirFile(state, QStringLiteral("Zenir.ini"));
 }
 
 ProfileFile settingsFile(const ReviewState &state)
 {
-    return ProfileFile(cp::toUnicode(settingsPath(state)));
+    return ProfileFile(settingsPath(state));
+}
+
+std::optional<QByteArray> storablePath(const QString &path)
+{
+    if (cp::representable(path) != path)
+        return std::nullopt;
+    QByteArray bytes = cp::fromUnicode(path);
+    if (bytes.size() > Text255::capacity || lostOnReading(bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+QString unstorablePathReason(const QString &path)
+{
+    if (cp::representable(path) != path)
+        return QStringLiteral("в нём есть знаки, которых нет в кодировке Windows-1251, а "
+                              "Zenir.ini хранит тексты в ней; путь с похожими знаками вместо "
+                              "них назвал бы другой файл");
+    const QByteArray bytes = cp::fromUnicode(path);
+    if (bytes.size() > Text255::capacity)
+        return QStringLiteral("в нём %1 знаков, а Zenir.ini хранит не больше %2; укороченный "
+                              "путь назвал бы другой файл")
+            .arg(bytes.size())
+            .arg(Text255::capacity);
+    if (lostOnReading(bytes))
+        return QStringLiteral("пробелы в его начале или конце и управляющие знаки в нём "
+                              "теряются при чтении Zenir.ini, и путь назвал бы другой файл");
+    return {};
 }
 
 void readConfig(ReviewState &state, Page &page)
@@ -119,16 +198,15 @@ void readConfig(ReviewState &state, Page &page)
 
     // Loading never expands macros and leaves the current section alone.
     for (int row = 1; row <= sectionCount; ++row) {
-        Text255 &path = state.parField(row);
-        if (!fileExists(cp::toUnicode(path)))
+        QString &path = state.parField(row);
+        if (!fileExists(path))
             path = defaultPath(state, row);
-        const QString file = cp::toUnicode(path);
-        if (fileExists(file))
-            page.setMemoText(row, readSectionFile(file));
+        if (fileExists(path))
+            page.setMemoText(row, readSectionFile(path));
     }
 }
 
-void writeConfig(const ReviewState &state)
+void writeConfig(ReviewState &state)
 {
     ProfileEdits ini; // every key, written in one replacement of the file
     for (const TextKey &k : lineKeys)
@@ -138,8 +216,13 @@ void writeConfig(const ReviewState &state)
     ini.writeInteger(mswSet, "Str_Sp", state.Str_Sp);
     ini.writeBool(mswSet, "MSW_FS", state.MSW_FS);
 
-    for (const TextKey &k : pathKeys)
-        ini.writeText(paragraphFileName, k.key, state.*k.field);
+    QStringList unstorable;
+    for (const PathKey &k : pathKeys) {
+        if (const std::optional<QByteArray> stored = storablePath(state.*k.field))
+            ini.writeText(paragraphFileName, k.key, *stored);
+        else
+            unstorable.append(state.*k.field);
+    }
 
     ini.writeBool(commSet, "FlagExtMacrosOnLoad", state.FlagExtMacrosOnLoad);
     ini.writeText(commSet, "FontName", state.FontName);
@@ -149,6 +232,7 @@ void writeConfig(const ReviewState &state)
     ini.writeBool(commSet, "FontUnderline", state.FontUnderline);
     ini.writeBool(commSet, "FontStrikeout", state.FontStrikeout);
     settingsFile(state).write(ini);
+    tellUnstorablePaths(state, unstorable);
 }
 
 void useConfig(ReviewState &state, Page &page)

@@ -3,13 +3,16 @@
 #include "platform/fixedtext.h"
 #include "platform/profilefile.h"
 
+#include <QString>
+#include <optional>
+
 namespace zenir {
 
 class Page;
 struct ReviewState;
 
-// StartDir + separator + "Zenir.ini", cut at 255.
-Text255 settingsPath(const ReviewState &state);
+// StartDir + separator + "Zenir.ini", whole.
+QString settingsPath(const ReviewState &state);
 // The settings file of the start directory, created anew for each use.
 ProfileFile settingsFile(const ReviewState &state);
 
@@ -17,8 +20,18 @@ ProfileFile settingsFile(const ReviewState &state);
 // section files that exist. Ends with the section file's error when one cannot be read.
 void readConfig(ReviewState &state, Page &page);
 // Writes the 25 persisted keys, in their order, in one replacement of the file: all of
-// them or, on failure, none.
-void writeConfig(const ReviewState &state);
+// them or, on failure, none. A path the settings file cannot keep (see storablePath()) is
+// not written: the file keeps the path it held, and the user is told why, once for each
+// such path.
+void writeConfig(ReviewState &state);
+
+// A path as the settings file keeps it: Windows-1251 bytes that read back as exactly
+// this path. Nothing when the code page cannot hold one of its characters, when it is
+// longer than the 255 bytes a stored text holds, or when blanks at its ends or control
+// characters would be lost on reading; any other form would name another file.
+std::optional<QByteArray> storablePath(const QString &path);
+// Why storablePath() refuses the path, in Russian; empty when it does not.
+QString unstorablePathReason(const QString &path);
 
 // Shows the lines in the labels and the options as check marks.
 void useConfig(ReviewState &state, Page &page);

@@ -236,7 +236,7 @@ TEST(SystemInformation, QtBoxShowsTheLinesAsMeant)
 TEST(Help, ReadMeInTheStartDirectory)
 {
     ReviewState state;
-    state.StartDir = cp1251(u"/home/руководитель/zenir");
+    state.StartDir = QStringLiteral("/home/руководитель/zenir");
     EXPECT_EQ(helpFileUrl(state),
               QUrl::fromLocalFile(QStringLiteral("/home/руководитель/zenir/Read_Me.txt")));
 }

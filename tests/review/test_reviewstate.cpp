@@ -70,25 +70,36 @@ TEST(TitleRule, ComposesAndCuts)
 TEST(SectionTable, RowsPathsAndFilters)
 {
     ReviewState s;
-    s.StartDir = "/home/sv/zenir";
+    s.StartDir = QStringLiteral("/home/sv/zenir");
     const char *expected[] = {"/home/sv/zenir/About/Default.abt", "/home/sv/zenir/How/Default.how",
                               "/home/sv/zenir/Person/Default.prs",
                               "/home/sv/zenir/Useful/Default.use",
                               "/home/sv/zenir/Infer/Default.inf"};
     for (int row = 1; row <= 5; ++row)
-        EXPECT_EQ(defaultPath(s, row), QByteArrayView(expected[row - 1]));
-    EXPECT_EQ(sectionFolder(s, 2), QByteArrayView("/home/sv/zenir/How/"));
+        EXPECT_EQ(defaultPath(s, row), QLatin1String(expected[row - 1]));
+    EXPECT_EQ(sectionFolder(s, 2), QStringLiteral("/home/sv/zenir/How/"));
 
-    s.StartDir = "/"; // a separator is inserted whatever StartDir ends with
-    EXPECT_EQ(defaultPath(s, 1), QByteArrayView("//About/Default.abt"));
-
-    s.StartDir = QByteArray(250, 'd');
-    EXPECT_EQ(defaultPath(s, 1).size(), 255);
+    s.StartDir = QStringLiteral("/"); // a separator is inserted whatever StartDir ends with
+    EXPECT_EQ(defaultPath(s, 1), QStringLiteral("//About/Default.abt"));
 
     EXPECT_EQ(sectionFilter(1), QStringLiteral("ABT - files|*.abt|All files|*.*"));
     EXPECT_EQ(sectionFilter(5), QStringLiteral("INF - files|*.inf|All files|*.*"));
     EXPECT_EQ(defaultFileName(4), QStringLiteral("Default.use"));
     EXPECT_EQ(sectionRow(3).title, QStringLiteral("Личный вклад разработчика"));
+}
+
+// Paths are the file system's: neither cut nor turned into the code page's letters.
+TEST(SectionTable, PathsKeepTheStartDirectoryWhole)
+{
+    const QString starts[] = {QString(260, QLatin1Char('d')), QStringLiteral("/home/Müller 日本"),
+                              QStringLiteral("/home/руководитель")};
+    for (const QString &start : starts) {
+        ReviewState s;
+        s.StartDir = start;
+        EXPECT_EQ(defaultPath(s, 1), start + QStringLiteral("/About/Default.abt"));
+        EXPECT_EQ(startDirFile(s, QStringLiteral("Zenir.ini")),
+                  start + QStringLiteral("/Zenir.ini"));
+    }
 }
 
 TEST(SectionTable, MemoRowIsExactAndCaseSensitive)

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QTextCursor>
+#include <sys/stat.h>
 
 using namespace zenir;
 
@@ -62,7 +63,7 @@ TEST_F(SectionFixture, WithNoSectionLoadOnlyExpandsAndSaveOnlyWritesSettings)
 
 TEST_F(SectionFixture, MissingFolderAnsweredYesCreatesFolderAndEmptyDefaultFile)
 {
-    state.StartDir = cp::fromUnicode(QDir::toNativeSeparators(path(QStringLiteral("a/b"))));
+    state.StartDir = QDir::toNativeSeparators(path(QStringLiteral("a/b")));
     state.CurrentSection = 4;
     dialogs.messageAnswers = {MessageAnswer::Yes};
     form->LoadToMemo();
@@ -117,7 +118,7 @@ TEST_F(SectionFixture, MissingFolderQuestionClosedGoesOnWithoutCreating)
 TEST_F(SectionFixture, DefaultFileThatCannotBeCreatedEndsTheCommand)
 {
     putFile(path(QStringLiteral("plain")), "a file, not a folder");
-    state.StartDir = cp::fromUnicode(QDir::toNativeSeparators(path(QStringLiteral("plain"))));
+    state.StartDir = QDir::toNativeSeparators(path(QStringLiteral("plain")));
     state.FlagExtMacrosOnLoad = true;
     fillMemos(*form, macroText);
     state.CurrentSection = 1;
@@ -145,7 +146,7 @@ TEST_F(SectionFixture, EveryEntryEndingInTheExtensionCounts)
     };
     for (const Entry &e : entries) {
         QTemporaryDir start;
-        state.StartDir = cp::fromUnicode(QDir::toNativeSeparators(start.path()));
+        state.StartDir = QDir::toNativeSeparators(start.path());
         const QString entry = start.filePath(QStringLiteral("About/")) + QLatin1String(e.name);
         if (e.folder)
             QDir().mkpath(entry);
@@ -155,24 +156,36 @@ TEST_F(SectionFixture, EveryEntryEndingInTheExtensionCounts)
     }
 }
 
-TEST_F(SectionFixture, QuestionTextBytes)
+TEST_F(SectionFixture, QuestionText)
 {
-    // A start directory with Latin and Cyrillic letters: only the Latin ones are raised.
-    const QString start = path(QStringLiteral("Отзывы zenir"));
-    state.StartDir = cp::fromUnicode(QDir::toNativeSeparators(start));
-    QByteArray expected = cpText(u"В каталоге ");
-    expected += cp::fromUnicode(dir.path().toUpper()); // the temporary folder is ASCII
-    expected += cpText(u"/Отзывы ZENIR/INFER/ не найдено ни одного файла с содержимым раздела "
-                       u"'Выводы и оценка работы' (файлы с расширением INF).");
-    expected += QByteArray("\x0A\x0D\x0A\x0D");
-    expected += cpText(u"Создать пустой файл с именем DEFAULT.INF ?");
-    EXPECT_EQ(missingSectionFileQuestion(state, 5), expected);
+    // Only the letters a to z are raised; the folder is named as the file system names it,
+    // letters the code page lacks included.
+    const struct
+    {
+        const char16_t *folder;
+        const char16_t *shown;
+    } cases[] = {
+        {u"Отзывы zenir", u"Отзывы ZENIR"},
+        {u"Müller 日本", u"MüLLER 日本"},
+    };
+    for (const auto &c : cases) {
+        const QString start = path(QString::fromUtf16(c.folder));
+        state.StartDir = QDir::toNativeSeparators(start);
+        const QString expected =
+            QStringLiteral("В каталоге ") + dir.path().toUpper() + // the temporary folder is ASCII
+            QLatin1Char('/') + QString::fromUtf16(c.shown) +
+            QStringLiteral("/INFER/ не найдено ни одного файла с содержимым раздела "
+                           "'Выводы и оценка работы' (файлы с расширением INF).\n\r\n\r"
+                           "Создать пустой файл с именем DEFAULT.INF ?");
+        EXPECT_EQ(missingSectionFileQuestion(state, 5), expected);
 
-    state.CurrentSection = 5;
-    dialogs.messageAnswers = {MessageAnswer::No};
-    form->LoadToMemo();
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(cp::fromUnicode(dialogs.messages[0].text), expected);
+        dialogs.messages.clear();
+        state.CurrentSection = 5;
+        dialogs.messageAnswers = {MessageAnswer::No};
+        form->LoadToMemo();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text, expected);
+    }
 }
 
 TEST_F(SectionFixture, LineBreaksLoadAsLinesAndSaveAsCrLf)
@@ -187,7 +200,7 @@ TEST_F(SectionFixture, LineBreaksLoadAsLinesAndSaveAsCrLf)
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(form->memoText(2), QByteArray("one\r\ntwo\r\nthree\r\nfour\r\n"));
     EXPECT_EQ(form->memo(2)->blockCount(), 5);
-    EXPECT_EQ(state.Par_How, cp::fromUnicode(QDir::toNativeSeparators(source)));
+    EXPECT_EQ(state.Par_How, QDir::toNativeSeparators(source));
 
     const QString target = path(QStringLiteral("How/back.how"));
     dialogs.fileAnswers = {target};
@@ -200,7 +213,7 @@ TEST_F(SectionFixture, LineBreaksLoadAsLinesAndSaveAsCrLf)
     EXPECT_EQ(r.defaultExt, QStringLiteral("how"));
     EXPECT_EQ(r.folder, path(QStringLiteral("How/")));
     EXPECT_EQ(fileBytes(target), QByteArray("one\r\ntwo\r\nthree\r\nfour\r\n"));
-    EXPECT_EQ(state.Par_How, cp::fromUnicode(QDir::toNativeSeparators(target)));
+    EXPECT_EQ(state.Par_How, QDir::toNativeSeparators(target));
 }
 
 TEST_F(SectionFixture, EmptySectionSavesAsZeroBytesAndLoadsBackEmpty)
@@ -225,7 +238,7 @@ TEST_F(SectionFixture, EmptySectionSavesAsZeroBytesAndLoadsBackEmpty)
 TEST_F(SectionFixture, CancelledSaveStillWritesSettings)
 {
     state.CurrentSection = 1;
-    const Text255 before = state.Par_About;
+    const QString before = state.Par_About;
     int writes = 0;
     saveFromMemo(state, *form, [&] { ++writes; });
     EXPECT_EQ(dialogs.saveRequests.size(), 1);
@@ -233,7 +246,7 @@ TEST_F(SectionFixture, CancelledSaveStillWritesSettings)
     EXPECT_EQ(state.Par_About, before);
 }
 
-TEST_F(SectionFixture, PathPast255BytesIsRememberedCut)
+TEST_F(SectionFixture, PathPast255BytesIsRememberedWhole)
 {
     QString folder = dir.path();
     while (folder.size() < 300)
@@ -244,15 +257,15 @@ TEST_F(SectionFixture, PathPast255BytesIsRememberedCut)
     dialogs.fileAnswers = {file};
     form->LoadToMemo();
     EXPECT_EQ(form->memoText(1), QByteArray("long"));
-    EXPECT_EQ(state.Par_About.size(), 255);
-    EXPECT_EQ(state.Par_About, cp::fromUnicode(file).left(255));
+    EXPECT_EQ(state.Par_About, file);
 
-    state.Par_About = "old";
-    dialogs.fileAnswers = {folder + QStringLiteral("/saved.abt")};
+    state.Par_About = QStringLiteral("old");
+    const QString saved = folder + QStringLiteral("/saved.abt");
+    dialogs.fileAnswers = {saved};
     state.CurrentSection = 1; // the expansion after the load left no section current
     form->SaveFromMemo();
-    EXPECT_EQ(fileBytes(folder + QStringLiteral("/saved.abt")), QByteArray("long"));
-    EXPECT_EQ(state.Par_About, cp::fromUnicode(folder).left(255));
+    EXPECT_EQ(fileBytes(saved), QByteArray("long"));
+    EXPECT_EQ(state.Par_About, saved);
 }
 
 TEST_F(SectionFixture, FailedLoadKeepsTextAndPath)
@@ -261,7 +274,7 @@ TEST_F(SectionFixture, FailedLoadKeepsTextAndPath)
     state.FlagExtMacrosOnLoad = true;
     state.CurrentSection = 1;
     putFile(path(QStringLiteral("About/Default.abt")), "");
-    const Text255 before = state.Par_About;
+    const QString before = state.Par_About;
     const QString missing = path(QStringLiteral("About/gone.abt"));
     const QString folder = path(QStringLiteral("About/folder.abt"));
     QDir().mkpath(folder);
@@ -280,7 +293,7 @@ TEST_F(SectionFixture, FailedLoadKeepsTextAndPath)
 TEST_F(SectionFixture, SaveIntoMissingFolderFails)
 {
     state.CurrentSection = 1;
-    const Text255 before = state.Par_About;
+    const QString before = state.Par_About;
     const QString file = path(QStringLiteral("nowhere/x.abt"));
     dialogs.fileAnswers = {file};
     int writes = 0;
@@ -297,7 +310,7 @@ TEST_F(SectionFixture, FailedSaveKeepsTheOldFile)
     putFile(file, "old text");
     state.CurrentSection = 1;
     form->setMemoText(1, QByteArray(4096, 'n'));
-    const Text255 before = state.Par_About;
+    const QString before = state.Par_About;
     int writes = 0;
     dialogs.fileAnswers = {file};
 
@@ -317,6 +330,81 @@ TEST_F(SectionFixture, FailedSaveKeepsTheOldFile)
         << "no half-written file is left beside it";
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(state.Par_About, before);
+}
+
+// A device or FIFO picked in a dialog is refused at once: nothing waits for it, and a
+// save leaves it what it was.
+TEST_F(SectionFixture, PickedDeviceOrFifoIsRefused)
+{
+    const QString fifo = path(QStringLiteral("About/fifo.abt"));
+    QDir().mkpath(path(QStringLiteral("About")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    fillMemos(*form, "kept");
+    state.FlagExtMacrosOnLoad = false;
+    const QString before = state.Par_About;
+    for (const QString &picked : {QStringLiteral("/dev/zero"), fifo}) {
+        SCOPED_TRACE(picked.toStdString());
+        dialogs.messages.clear();
+        state.CurrentSection = 1;
+        dialogs.fileAnswers = {picked};
+        EXPECT_FALSE(guarded([&] { form->LoadToMemo(); }));
+        EXPECT_EQ(dialogs.errors(),
+                  QStringList{QStringLiteral("Файл %1 не прочитан: это не обычный файл, а "
+                                             "устройство, канал или сокет.")
+                                  .arg(picked)});
+
+        dialogs.messages.clear();
+        dialogs.fileAnswers = {picked};
+        int writes = 0;
+        EXPECT_FALSE(guarded([&] { saveFromMemo(state, *form, [&] { ++writes; }); }));
+        EXPECT_EQ(dialogs.errors(),
+                  QStringList{QStringLiteral("Файл %1 не записан: это не обычный файл, а "
+                                             "устройство, канал или сокет.")
+                                  .arg(picked)});
+        EXPECT_EQ(writes, 0);
+        EXPECT_EQ(form->memoText(1), "kept");
+        EXPECT_EQ(state.Par_About, before);
+    }
+    EXPECT_FALSE(QFileInfo(fifo).isFile()) << "the FIFO was not replaced";
+}
+
+// A section file or folder without any write bit is read-only for everyone, root included,
+// as the settings file is: the save is refused and the old file kept as it was.
+TEST_F(SectionFixture, SectionFileWithoutWriteBitsIsKept)
+{
+    const QString locked = path(QStringLiteral("About/locked.abt"));
+    putFile(locked, "old text");
+    const QString lockedFolder = path(QStringLiteral("Locked"));
+    QDir().mkpath(lockedFolder);
+    const struct
+    {
+        QString target;
+        QString chmod; // the file or folder whose write bits go
+    } cases[] = {
+        {locked, locked},
+        {lockedFolder + QStringLiteral("/new.abt"), lockedFolder},
+    };
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner |
+                          QFile::ExeGroup | QFile::ExeOther;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        ASSERT_TRUE(QFile::setPermissions(c.chmod, readOnly));
+        const QFile::Permissions mode = QFileInfo(c.chmod).permissions();
+        dialogs.messages.clear();
+        state.CurrentSection = 1;
+        form->setMemoText(1, "new text");
+        const QString before = state.Par_About;
+        dialogs.fileAnswers = {c.target};
+        int writes = 0;
+        EXPECT_FALSE(guarded([&] { saveFromMemo(state, *form, [&] { ++writes; }); }));
+        EXPECT_EQ(dialogs.errors(),
+                  QStringList{QStringLiteral("Cannot create file ") + c.target + QLatin1Char('.')});
+        EXPECT_EQ(writes, 0);
+        EXPECT_EQ(state.Par_About, before);
+        EXPECT_EQ(QFileInfo(c.chmod).permissions(), mode);
+    }
+    EXPECT_EQ(fileBytes(locked), "old text");
+    EXPECT_FALSE(QFileInfo::exists(cases[1].target));
 }
 
 TEST_F(SectionFixture, LoadWithTheOptionExpandsAllSections)

@@ -55,7 +55,7 @@ public:
     void setChecked(CheckItem item, bool checked) override { checks.at(int(item)) = checked; }
 };
 
-// A file that exists and is no folder, yet cannot be opened by anyone, root included:
+// A file that exists and is no folder, yet cannot be read by anyone, root included:
 // a local socket. Answers the socket's descriptor, to be closed by the caller.
 inline int putUnopenableFile(const QString &path)
 {
@@ -67,6 +67,14 @@ inline int putUnopenableFile(const QString &path)
     std::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
     EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     return fd;
+}
+
+// The error box's text for a section file that is a device, FIFO or socket.
+inline QString notRegularFileError(const QString &path)
+{
+    return QStringLiteral("Файл %1 не прочитан: это не обычный файл, а устройство, канал или "
+                          "сокет.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace zenir

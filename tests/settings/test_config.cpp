@@ -25,7 +25,7 @@ struct Config : ::testing::Test
 
     void SetUp() override
     {
-        s.StartDir = cp::fromUnicode(QDir::toNativeSeparators(dir.path()));
+        s.StartDir = QDir::toNativeSeparators(dir.path());
         for (int row = 1; row <= sectionCount; ++row) {
             s.parField(row) = defaultPath(s, row);
             page.memos[row] = "kept " + QByteArray::number(row);
@@ -33,7 +33,7 @@ struct Config : ::testing::Test
     }
 
     QString ini() const { return dir.filePath(QStringLiteral("Zenir.ini")); }
-    QString sectionFile(int row) const { return cp::toUnicode(defaultPath(s, row)); }
+    QString sectionFile(int row) const { return defaultPath(s, row); }
     void readWith(const QByteArray &content)
     {
         putFile(ini(), content);
@@ -55,11 +55,11 @@ QByteArray repeated(char c, int n)
 
 TEST_F(Config, SettingsPathIsStartDirAndFileName)
 {
-    EXPECT_EQ(settingsPath(s), cp::fromUnicode(QDir::toNativeSeparators(ini())));
-    s.StartDir = "/";
-    EXPECT_EQ(settingsPath(s), "//Zenir.ini") << "a root keeps its own separator";
-    s.StartDir = repeated('d', 250);
-    EXPECT_EQ(settingsPath(s), repeated('d', 250) + "/Zeni");
+    EXPECT_EQ(settingsPath(s), QDir::toNativeSeparators(ini()));
+    s.StartDir = QStringLiteral("/");
+    EXPECT_EQ(settingsPath(s), QStringLiteral("//Zenir.ini")) << "a root keeps its own separator";
+    s.StartDir = QString(250, QLatin1Char('d'));
+    EXPECT_EQ(settingsPath(s), s.StartDir + QStringLiteral("/Zenir.ini")) << "never cut";
 }
 
 TEST_F(Config, WithoutAFileOnlyTheFixedFallBacksChange)
@@ -130,7 +130,7 @@ TEST_F(Config, FirstWriteCreatesTheTwentyFiveKeys)
     expected += "[ParagraphFileName]" + eol;
     const char *paths[] = {"Par_About", "Par_How", "Par_Person", "Par_Useful", "Par_Infer"};
     for (int row = 1; row <= sectionCount; ++row)
-        expected += paths[row - 1] + ('=' + s.parField(row).bytes()) + eol;
+        expected += paths[row - 1] + ('=' + cp::fromUnicode(s.parField(row))) + eol;
 
     writeConfig(s);
     EXPECT_EQ(fileBytes(ini()), expected);
@@ -161,7 +161,7 @@ TEST_F(Config, AHandEditedFileKeepsEveryOtherLine)
     for (int i = 0; i < 10; ++i)
         *fields[i] = QByteArray("v") + heads[i];
     for (int row = 1; row <= sectionCount; ++row)
-        s.parField(row) = "p" + QByteArray::number(row);
+        s.parField(row) = QStringLiteral("p%1").arg(row);
     s.FlagExtMacrosOnLoad = true;
     s.FontBold = true;
 
@@ -300,7 +300,7 @@ TEST_F(Config, AStalePathFallsBackToTheDefault)
         QByteArray expectedPath;
         QByteArray expectedMemo;
     };
-    const QByteArray def = defaultPath(s, 1).bytes();
+    const QByteArray def = cp::fromUnicode(defaultPath(s, 1));
     const Case cases[] = {
         {"", false, def, "kept 1"},
         {"", true, def, "default"},
@@ -314,7 +314,7 @@ TEST_F(Config, AStalePathFallsBackToTheDefault)
             putFile(sectionFile(1), "default");
         page.memos[1] = "kept 1";
         readWith("[ParagraphFileName]\nPar_About=" + c.parAbout);
-        EXPECT_EQ(s.Par_About, c.expectedPath) << c.parAbout.toStdString();
+        EXPECT_EQ(s.Par_About, cp::toUnicode(c.expectedPath)) << c.parAbout.toStdString();
         EXPECT_EQ(page.memos[1], c.expectedMemo) << c.parAbout.toStdString();
     }
 
@@ -333,8 +333,7 @@ TEST_F(Config, AnUnreadableSectionFileEndsTheReading)
         readWith("[Comm_Set]\nHead_1=read\nFontBold=1\n[ParagraphFileName]\nPar_Useful=" + gone);
         ADD_FAILURE() << "no error";
     } catch (const Error &e) {
-        EXPECT_EQ(e.text(),
-                  QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(sectionFile(2)));
+        EXPECT_EQ(e.text() + QLatin1Char('.'), notRegularFileError(sectionFile(2)));
     }
     ::close(socket);
     EXPECT_EQ(s.Head_1, "read");
@@ -342,7 +341,7 @@ TEST_F(Config, AnUnreadableSectionFileEndsTheReading)
     EXPECT_EQ(page.fonts[0].style, 1) << "the font was applied before the sections";
     EXPECT_EQ(page.memos[1], "about");
     EXPECT_EQ(page.memos[3], "kept 3") << "later sections are not loaded";
-    EXPECT_EQ(s.Par_Useful, gone) << "later paths are not checked";
+    EXPECT_EQ(s.Par_Useful, cp::toUnicode(gone)) << "later paths are not checked";
 }
 
 TEST_F(Config, UseConfigShowsLinesAndOptions)
@@ -548,13 +547,13 @@ QList<ProfileEdit> savedKeys(const ReviewState &s)
     e.writeBool("MSW_Set", "Str_Per", s.Str_Per);
     e.writeInteger("MSW_Set", "Str_Sp", s.Str_Sp);
     e.writeBool("MSW_Set", "MSW_FS", s.MSW_FS);
-    const std::pair<const char *, const Text255 *> paths[] = {{"Par_About", &s.Par_About},
+    const std::pair<const char *, const QString *> paths[] = {{"Par_About", &s.Par_About},
                                                               {"Par_How", &s.Par_How},
                                                               {"Par_Person", &s.Par_Person},
                                                               {"Par_Useful", &s.Par_Useful},
                                                               {"Par_Infer", &s.Par_Infer}};
     for (const auto &[key, field] : paths)
-        e.writeText("ParagraphFileName", key, *field);
+        e.writeText("ParagraphFileName", key, *storablePath(*field));
     e.writeBool("Comm_Set", "FlagExtMacrosOnLoad", s.FlagExtMacrosOnLoad);
     e.writeText("Comm_Set", "FontName", s.FontName);
     e.writeInteger("Comm_Set", "FontSize", s.FontSize);

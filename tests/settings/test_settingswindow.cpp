@@ -67,8 +67,7 @@ TEST_F(Window, StartsDespiteAnUnreadableSectionFile)
     start();
     ::close(socket);
 
-    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Cannot open file ") +
-                                            path("How/Default.how") + QLatin1Char('.')});
+    EXPECT_EQ(dialogs.errors(), QStringList{notRegularFileError(path("How/Default.how"))});
     EXPECT_EQ(dialogs.messages.value(0).caption, applicationTitle());
     EXPECT_EQ(form->memoText(1), "about text");
     EXPECT_EQ(form->memoText(3), QByteArray()) << "reading ended at the unreadable section";

@@ -3,7 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "word/libreoffice/officeprocess.h"
-#include "word/worddocument.h"
+#include "word/pagesetup.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -40,7 +40,7 @@ QByteArray wordEngineRead(const char *ini)
         file.write(ini);
     }
     ReviewState state;
-    state.StartDir = cp::fromUnicode(dir.path());
+    state.StartDir = dir.path();
     NullPage page;
     readConfig(state, page);
     return state.WordEngine.bytes();
@@ -69,7 +69,7 @@ TEST(WordEngineSetting, NeverWritten)
 {
     QTemporaryDir dir;
     ReviewState state;
-    state.StartDir = cp::fromUnicode(dir.path());
+    state.StartDir = dir.path();
     state.WordEngine = "libreoffice";
     writeConfig(state);
     QFile file(dir.filePath(QStringLiteral("Zenir.ini")));
