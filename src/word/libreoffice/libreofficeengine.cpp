@@ -35,18 +35,19 @@ ZenirCreateLibreOfficeWordBasic factory(QString *reason)
         for (const QString &path : candidates) {
             if (!QFileInfo::exists(path))
                 continue;
-            auto *library = new QLibrary(path);
-            if (!library->load()) {
+            // Loaded once for the life of the process: QLibrary never unloads on destruction.
+            static QLibrary library;
+            library.setFileName(path);
+            if (!library.load()) {
                 failure = QStringLiteral("Не удалось загрузить модуль LibreOffice (%1)")
-                              .arg(library->errorString());
-                delete library;
+                              .arg(library.errorString());
                 return ZenirCreateLibreOfficeWordBasic(nullptr);
             }
             auto f = reinterpret_cast<ZenirCreateLibreOfficeWordBasic>(
-                library->resolve(ZENIR_LIBREOFFICE_FACTORY));
+                library.resolve(ZENIR_LIBREOFFICE_FACTORY));
             if (!f)
                 failure = QStringLiteral("Не удалось загрузить модуль LibreOffice (%1)")
-                              .arg(library->errorString());
+                              .arg(library.errorString());
             return f;
         }
         failure = QStringLiteral("Модуль LibreOffice не собран (нет LibreOffice SDK)");
