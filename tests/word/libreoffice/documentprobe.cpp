@@ -1,5 +1,6 @@
 #include "documentprobe.h"
 
+#include <QThread>
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -19,6 +20,7 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStatusListener.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/linguistic2/LinguServiceManager.hpp>
 #include <com/sun/star/linguistic2/XHyphenator.hpp>
@@ -127,10 +129,20 @@ DocumentProbe::DocumentProbe(const QString &pipeName) : d(std::make_unique<Priva
                 cppu::defaultBootstrap_InitialComponentContext());
         const Reference<css::bridge::XUnoUrlResolver> resolver =
             css::bridge::UnoUrlResolver::create(*local);
-        d->office.set(
-            resolver->resolve(ou(
-                QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName))),
-            UNO_QUERY_THROW);
+        const OUString url =
+            ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
+        // A bridge to another office that is going away at that moment can take the new
+        // connection down with it; the office asked for is still there, so ask again.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                d->office.set(resolver->resolve(url), UNO_QUERY_THROW);
+                break;
+            } catch (const css::lang::DisposedException &) {
+                if (attempt == 3)
+                    throw;
+                QThread::msleep(200);
+            }
+        }
         d->desktop = css::frame::Desktop::create(d->office);
     } catch (const css::uno::Exception &e) {
         throw std::runtime_error(qs(e.Message).toStdString());
