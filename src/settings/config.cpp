@@ -79,11 +79,18 @@ void tellUnstorablePaths(ReviewState &s, const QStringList &paths)
                                         "остаётся прежний путь этого раздела.")
                        : QStringLiteral("Пути к файлам разделов не записаны в Zenir.ini, там "
                                         "остаются прежние пути этих разделов.");
-    for (const QString &path : untold) {
-        QString reason = unstorablePathReason(path);
+    // Paths refused for the same reason (usually all five, under one start folder) share it.
+    QStringList reasons;
+    for (const QString &path : untold)
+        if (const QString reason = unstorablePathReason(path); !reasons.contains(reason))
+            reasons.append(reason);
+    for (QString reason : reasons) {
+        text += QLatin1Char('\n');
+        for (const QString &path : untold)
+            if (unstorablePathReason(path) == reason)
+                text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
         reason[0] = reason[0].toUpper();
-        text += QStringLiteral("\n\n") + QDir::toNativeSeparators(path) + QLatin1Char('\n') +
-                reason + QLatin1Char('.');
+        text += QLatin1Char('\n') + reason + QLatin1Char('.');
     }
     dialogs().message(MessageKind::Information, text);
     for (const QString &path : untold)
