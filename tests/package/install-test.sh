@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Usage: install-test.sh BUILD_DIR. Exit 77: skipped (not root, or no dpkg or X server).
+# Usage: install-test.sh BUILD_DIR MODULE_DIR (where the package puts the module). Exit 77: skipped (not root, or no dpkg or X server).
 set -euo pipefail
 build=$1
+module_dir=$2
 [ "$(id -u)" -eq 0 ] || { echo "skipped: installing a package needs root"; exit 77; }
 command -v dpkg >/dev/null || { echo "skipped: no dpkg"; exit 77; }
 [ -n "${DISPLAY:-}" ] || { echo "skipped: no X display (run under xvfb-run)"; exit 77; }
@@ -23,7 +24,6 @@ dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "Depends: $(dpkg-d
 dpkg-deb -f "$deb" Recommends | grep -q "libreoffice-writer" || fail "no Recommends"
 dpkg -i "$deb" >/dev/null
 
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 for f in /usr/bin/zenir /usr/share/zenir/Read_Me.txt /usr/share/zenir/About/Default.abt \
          /usr/share/applications/org.example.zenir.desktop \
          /usr/share/metainfo/org.example.zenir.metainfo.xml \
@@ -32,7 +32,7 @@ for f in /usr/bin/zenir /usr/share/zenir/Read_Me.txt /usr/share/zenir/About/Defa
     [ -e "$f" ] || fail "$f not installed"
 done
 if [ -e "$build/src/libzenir_libreoffice.so" ]; then
-    [ -e "/usr/lib/$multiarch/zenir/libzenir_libreoffice.so" ] || fail "module not installed"
+    [ -e "$module_dir/libzenir_libreoffice.so" ] || fail "module not installed in $module_dir"
 fi
 desktop-file-validate /usr/share/applications/org.example.zenir.desktop
 appstreamcli validate --no-net /usr/share/metainfo/org.example.zenir.metainfo.xml >/dev/null
