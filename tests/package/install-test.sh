@@ -37,12 +37,16 @@ fi
 desktop-file-validate /usr/share/applications/org.example.zenir.desktop
 appstreamcli validate --no-net /usr/share/metainfo/org.example.zenir.metainfo.xml >/dev/null
 
-# A new user starts it from the menu: an empty home folder, which is the current folder.
+# A new user starts it from the menu: the desktop entry's command, run in an empty home
+# folder, which is the current folder.
 home=$work/home
 mkdir -p "$home"
 cd "$home"
+command=$(sed -n 's/^Exec=//p' /usr/share/applications/org.example.zenir.desktop | sed 's/ %[fFuU]//')
+[ -n "$command" ] || fail "the desktop entry names no command"
+# shellcheck disable=SC2086 # the entry's command line is split as the desktop splits it
 env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \
-    LANG=C.UTF-8 QT_QPA_PLATFORM=xcb zenir >"$work/zenir.log" 2>&1 &
+    LANG=C.UTF-8 QT_QPA_PLATFORM=xcb $command >"$work/zenir.log" 2>&1 &
 pid=$!
 found=
 for _ in $(seq 1 120); do
