@@ -15,6 +15,11 @@ packages=(
     libreoffice-writer libreoffice-dev hyphen-ru
     # Hyphenation of the built-in editor's layout: the hyphen library and its Russian patterns.
     libhyphen-dev
+    # Qt's own Russian texts for its dialogs and buttons.
+    qt6-translations-l10n
+    # The package: icon sizes rendered from the SVG, the checks of the desktop entry and
+    # the AppStream metainfo, and xwininfo, with which its test finds the started window.
+    librsvg2-bin desktop-file-utils appstream x11-utils
 )
 
 missing=()

@@ -65,11 +65,6 @@ QUrl helpFileUrl(const ReviewState &state)
     return QUrl::fromLocalFile(startDirFile(state, QLatin1String(helpFileName)));
 }
 
-void openHelp(const ReviewState &state)
-{
-    dialogs().openWithShell(helpFileUrl(state));
-}
-
 void openDeveloperSite()
 {
     dialogs().openWithShell(QUrl(QLatin1String(developerWebAddress)));

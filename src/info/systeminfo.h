@@ -37,10 +37,6 @@ void showSystemInformation(const ReviewState &state, QSize screen);
 // StartDir + separator + "Read_Me.txt", as a file URL.
 QUrl helpFileUrl(const ReviewState &state);
 
-// Asks the shell to open the help text: the one in the start directory, wherever
-// the current directory has moved since.
-void openHelp(const ReviewState &state);
-
 // Asks the shell to open the developer's web address.
 void openDeveloperSite();
 

@@ -1,5 +1,6 @@
 // The information commands of the main window.
 #include "info/aboutbox.h"
+#include "info/helpwindow.h"
 #include "info/systeminfo.h"
 #include "review/tform1.h"
 
@@ -14,7 +15,9 @@ void TForm1::ShowAboutWindow()
 
 void TForm1::HelpMe()
 {
-    openHelp(m_state);
+    // Shown in a window of the program's own: the file is Windows-1251, which the desktop's
+    // viewers would not read as such.
+    showHelpFile(this, helpFileUrl(m_state).toLocalFile());
 }
 
 void TForm1::AboutSystem()

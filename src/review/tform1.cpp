@@ -3,11 +3,13 @@
 #include "app/guard.h"
 #include "platform/codepage.h"
 #include "review/geometry.h"
+#include "review/linelabel.h"
 #include "review/memo.h"
 #include "review/sectiontable.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
@@ -82,18 +84,39 @@ private:
     std::function<void()> m_onResize;
 };
 
+// The scroll box keeps a margin below the page: scrolled to the end, the page stops this
+// many pixels above the box's bottom edge.
+constexpr int scrollMargin = 5;
+
 class ScrollBox : public QScrollArea
 {
 public:
     using QScrollArea::QScrollArea;
 
+    // The page lies at the top of a sheet one margin taller than the page.
+    void setPage(QWidget *page)
+    {
+        m_page = page;
+        auto *sheet = new QWidget;
+        sheet->setObjectName(QStringLiteral("ScrollBoxSheet"));
+        page->setParent(sheet);
+        page->move(0, 0);
+        sheet->resize(page->width(), page->height() + scrollMargin);
+        setWidget(sheet);
+    }
+
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QScrollArea::resizeEvent(event);
-        if (widget())
-            widget()->resize(viewport()->width(), widget()->height());
+        if (widget() && m_page) {
+            m_page->resize(viewport()->width(), m_page->height());
+            widget()->resize(viewport()->width(), m_page->height() + scrollMargin);
+        }
     }
+
+private:
+    QWidget *m_page = nullptr;
 };
 
 } // namespace
@@ -116,7 +139,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::buildPage()
 {
-    m_scrollBox = new ScrollBox(this);
+    auto *box = new ScrollBox(this);
+    m_scrollBox = box;
     m_scrollBox->setObjectName(QStringLiteral("ScrollBox"));
     m_scrollBox->setWidgetResizable(false);
     m_scrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -132,7 +156,7 @@ void TForm1::buildPage()
     const QString hint = QStringLiteral("Дважды щелкните мышью для редактирования");
     for (int i = 0; i < pageLabelCount; ++i) {
         const LabelDesign &d = labelDesigns[i];
-        auto *label = new QLabel(m_panel);
+        auto *label = new LineLabel(m_panel);
         label->setObjectName(QLatin1String(pageLabelName(PageLabel(i))));
         label->setText(label->objectName());
         label->setAlignment(d.alignment);
@@ -145,6 +169,8 @@ void TForm1::buildPage()
         label->setFont(font);
         label->setGeometry(d.geometry);
         label->installEventFilter(this);
+        connect(label, &LineLabel::editRequested, this,
+                [this, label] { guarded([&] { Edit_Head_Foot(label); }); });
         m_labels[i] = label;
     }
 
@@ -163,9 +189,15 @@ void TForm1::buildPage()
         memo->installEventFilter(this);
         m_memos[row - 1] = memo;
     }
-    for (int row = 1; row < sectionCount; ++row)
-        setTabOrder(m_memos[row - 1], m_memos[row]);
-    m_scrollBox->setWidget(m_panel);
+    // Tab goes through the sections, then the footer and the header lines, and round.
+    QList<QWidget *> chain(m_memos.begin(), m_memos.end());
+    for (PageLabel which : {PageLabel::Foot_11, PageLabel::Foot_12, PageLabel::Foot_2,
+                            PageLabel::Head_1, PageLabel::Head_2, PageLabel::Head_3,
+                            PageLabel::Head_4, PageLabel::Head_51, PageLabel::Head_52})
+        chain.append(m_labels[int(which)]);
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+    box->setPage(m_panel);
     m_scrollBox->setFocusPolicy(Qt::NoFocus);
     m_memos[0]->setFocus(); // the first in tab order takes the focus when the window opens
 }
@@ -227,6 +259,8 @@ void TForm1::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("Main_1"));
+    // The bar would take the window's font; its pop-up menus, being windows, do not.
+    bar->setFont(QApplication::font("QMenu"));
 
     QMenu *file = bar->addMenu(QStringLiteral("&Файл"));
     file->menuAction()->setObjectName(QStringLiteral("N1"));

@@ -1,3 +1,4 @@
+#include "info/helpwindow.h"
 #include "info/systeminfo.h"
 #include "infotest.h"
 #include "platform/codepage.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -253,12 +255,14 @@ struct InfoCommands : FormFixture
 
 TEST_F(InfoCommands, HelpOpensReadMeOfTheStartDirectoryAfterTheCurrentOneMoved)
 {
+    putFile(path(QStringLiteral("Read_Me.txt")), cpText(u"справка папки запуска\r\n"));
+    putFile(elsewhere.filePath(QStringLiteral("Read_Me.txt")), "elsewhere\r\n");
     QDir::setCurrent(elsewhere.path()); // as a file dialog may do
     form->action("Help_1")->trigger();
-    ASSERT_EQ(dialogs.shellOpens.size(), 1);
-    EXPECT_EQ(dialogs.shellOpens[0],
-              QUrl::fromLocalFile(QDir(dir.path()).filePath(QStringLiteral("Read_Me.txt"))));
-    EXPECT_TRUE(dialogs.shellOpens[0].isLocalFile());
+    const auto *help = form->findChild<HelpWindow *>();
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->view()->toPlainText(), QStringLiteral("справка папки запуска\n"));
+    EXPECT_TRUE(dialogs.shellOpens.isEmpty());
     EXPECT_EQ(form->action("Help_1")->shortcut(), QKeySequence(Qt::Key_F1));
 }
 

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -158,4 +161,70 @@ TEST_F(MainWindow, MemoTextAndDisplayLines)
     const QList<QByteArray> lines = form->memoLines(1);
     EXPECT_GT(lines.size(), 2);
     EXPECT_EQ(lines.join(), paragraph);
+}
+
+TEST_F(MainWindow, HeaderAndFooterLinesAreEditedFromTheKeyboard)
+{
+    // Tab leads from the last section through the footer and on to the header.
+    form->memo(5)->setFocus();
+    const PageLabel order[] = {PageLabel::Foot_11, PageLabel::Foot_12, PageLabel::Foot_2,
+                               PageLabel::Head_1,  PageLabel::Head_2,  PageLabel::Head_3,
+                               PageLabel::Head_4,  PageLabel::Head_51, PageLabel::Head_52};
+    for (PageLabel which : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form->label(which)) << pageLabelName(which);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->memo(1)) << "and round to the first section";
+
+    // Enter edits the line with the focus, as a double click does.
+    form->label(PageLabel::Head_2)->setFocus();
+    dialogs.inputAnswers = {QStringLiteral("на дипломную работу студентки")};
+    QTest::keyClick(form->label(PageLabel::Head_2), Qt::Key_Return);
+    ASSERT_EQ(dialogs.inputs.size(), 1);
+    EXPECT_EQ(dialogs.inputs[0].caption, QStringLiteral("2-я строка заголовка"));
+    EXPECT_EQ(state.Head_2, cpText(u"на дипломную работу студентки"));
+    EXPECT_EQ(form->label(PageLabel::Head_2)->text(),
+              QStringLiteral("на дипломную работу студентки"));
+
+    // A click leaves the focus where the user types; the keypad's Enter edits too.
+    form->memo(2)->setFocus();
+    QTest::mouseClick(form->label(PageLabel::Foot_2), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), form->memo(2));
+    form->label(PageLabel::Foot_2)->setFocus();
+    dialogs.inputAnswers = {QStringLiteral("Сидоров С. С.")};
+    QTest::keyClick(form->label(PageLabel::Foot_2), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(state.Foot_2, cpText(u"Сидоров С. С."));
+}
+
+TEST_F(MainWindow, OwnDefaultLinesFitTheirLabels)
+{
+    auto advance = [this](PageLabel which) {
+        const QLabel *l = form->label(which);
+        return QFontMetrics(l->font()).horizontalAdvance(l->text());
+    };
+    for (PageLabel which : {PageLabel::Head_1, PageLabel::Foot_12, PageLabel::Foot_2})
+        EXPECT_LE(advance(which), form->label(which)->width()) << pageLabelName(which);
+    // The second footer line ends before the name on its right begins.
+    const QLabel *name = form->label(PageLabel::Foot_2);
+    const int nameLeft = name->x() + name->width() - advance(PageLabel::Foot_2);
+    EXPECT_LT(form->label(PageLabel::Foot_12)->x() + advance(PageLabel::Foot_12), nameLeft);
+    EXPECT_TRUE(cp::toUnicode(state.Foot_12.bytes()).contains(QStringLiteral("наук")) ||
+                cp::toUnicode(state.Foot_12.bytes()).contains(QStringLiteral("н.")))
+        << "the degree is named";
+}
+
+TEST_F(MainWindow, PageKeepsAMarginAboveTheScrollBoxEdgeAndMenusShareAFont)
+{
+    auto *box = form->findChild<QScrollArea *>(QStringLiteral("ScrollBox"));
+    ASSERT_TRUE(box);
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QWidget *panel = form->pagePanel();
+    const int panelBottom = panel->mapTo(box->viewport(), QPoint(0, panel->height())).y();
+    EXPECT_EQ(box->viewport()->height() - panelBottom, 5);
+    EXPECT_EQ(form->pagePanel()->height(), 756);
+
+    EXPECT_EQ(form->menuBar()->font(), QApplication::font("QMenu"));
+    EXPECT_EQ(form->menuBar()->font(), form->popupMenu()->font());
 }

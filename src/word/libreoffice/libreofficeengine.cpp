@@ -26,9 +26,13 @@ ZenirCreateLibreOfficeWordBasic factory(QString *reason)
     static QString failure;
     static const ZenirCreateLibreOfficeWordBasic create = [] {
         QStringList candidates;
-        if (QCoreApplication::instance())
-            candidates << QCoreApplication::applicationDirPath() +
-                              QStringLiteral("/libzenir_libreoffice.so");
+        if (QCoreApplication::instance()) {
+            // Beside the program as built, then where the installation puts modules.
+            const QString dir = QCoreApplication::applicationDirPath();
+            candidates << dir + QStringLiteral("/libzenir_libreoffice.so")
+                       << dir + QStringLiteral("/" ZENIR_MODULE_DIR_FROM_BIN
+                                               "/libzenir_libreoffice.so");
+        }
         const QString built = QStringLiteral(ZENIR_LIBREOFFICE_MODULE_PATH);
         if (!built.isEmpty())
             candidates << built;

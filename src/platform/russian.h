@@ -1,0 +1,16 @@
+#pragma once
+
+class QCoreApplication;
+
+namespace zenir {
+
+// Qt's own texts (standard dialogs, buttons, context menus) in Russian, from the Qt
+// translations the system has installed, with the button texts of a Russian Windows on top.
+// Returns whether Qt's Russian translation was found; the button texts are set either way.
+bool installRussian(QCoreApplication &app);
+
+// Names the program to Qt, so that the state Qt's dialogs keep (the file dialog's history)
+// goes into the program's own configuration folder.
+void nameApplication(QCoreApplication &app);
+
+} // namespace zenir

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Usage: install-test.sh BUILD_DIR MODULE_DIR (where the package puts the module). Exit 77: skipped (not root, or no dpkg or X server).
+set -euo pipefail
+build=$1
+module_dir=$2
+[ "$(id -u)" -eq 0 ] || { echo "skipped: installing a package needs root"; exit 77; }
+command -v dpkg >/dev/null || { echo "skipped: no dpkg"; exit 77; }
+[ -n "${DISPLAY:-}" ] || { echo "skipped: no X display (run under xvfb-run)"; exit 77; }
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    dpkg -r zenir >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+
+# The package, as scripts/package.sh makes it.
+(cd "$build" && cpack -G DEB -B "$work/pkg" >/dev/null)
+deb=$(ls "$work"/pkg/zenir_*.deb)
+dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Recommends | grep -q "libreoffice-writer" || fail "no Recommends"
+dpkg -i "$deb" >/dev/null
+
+for f in /usr/bin/zenir /usr/share/zenir/Read_Me.txt /usr/share/zenir/About/Default.abt \
+         /usr/share/applications/org.example.zenir.desktop \
+         /usr/share/metainfo/org.example.zenir.metainfo.xml \
+         /usr/share/icons/hicolor/scalable/apps/zenir.svg \
+         /usr/share/icons/hicolor/48x48/apps/zenir.png; do
+    [ -e "$f" ] || fail "$f not installed"
+done
+if [ -e "$build/src/libzenir_libreoffice.so" ]; then
+    [ -e "$module_dir/libzenir_libreoffice.so" ] || fail "module not installed in $module_dir"
+fi
+desktop-file-validate /usr/share/applications/org.example.zenir.desktop
+appstreamcli validate --no-net /usr/share/metainfo/org.example.zenir.metainfo.xml >/dev/null
+
+# A new user starts it from the menu: the desktop entry's command, run in an empty home
+# folder, which is the current folder.
+home=$work/home
+mkdir -p "$home"
+cd "$home"
+command=$(sed -n 's/^Exec=//p' /usr/share/applications/org.example.zenir.desktop | sed 's/ %[fFuU]//')
+[ -n "$command" ] || fail "the desktop entry names no command"
+# shellcheck disable=SC2086 # the entry's command line is split as the desktop splits it
+env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \
+    LANG=C.UTF-8 QT_QPA_PLATFORM=xcb $command >"$work/zenir.log" 2>&1 &
+pid=$!
+found=
+for _ in $(seq 1 120); do
+    if xwininfo -root -tree 2>/dev/null | grep -q '" ZENIR program"'; then
+        found=yes
+        break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+done
+[ -n "$found" ] || { cat "$work/zenir.log"; fail "the main window did not appear"; }
+for f in Read_Me.txt About/Default.abt How/Default.how Person/Default.prs Useful/Default.use \
+         Infer/Default.inf; do
+    cmp -s "/usr/share/zenir/$f" "$home/ZENIR/$f" || fail "working folder lacks $f"
+done
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+
+# Removing the package leaves the user's working folder alone.
+echo "mine" >"$home/ZENIR/About/Mine.abt"
+dpkg -r zenir >/dev/null
+[ ! -e /usr/bin/zenir ] || fail "the program is still installed"
+[ -f "$home/ZENIR/Read_Me.txt" ] && [ -f "$home/ZENIR/About/Mine.abt" ] ||
+    fail "the working folder was touched"
+echo "package installed, started, seeded and removed"

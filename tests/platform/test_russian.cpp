@@ -1,0 +1,93 @@
+#include "platform/qtdialogs.h"
+#include "platform/russian.h"
+#include "support/modal.h"
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zenir;
+
+namespace {
+
+// The texts of the buttons of the message box that the seam shows for a kind.
+QStringList buttonTexts(MessageKind kind)
+{
+    QStringList texts;
+    whenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_TRUE(box);
+        for (QAbstractButton *b : box->buttons())
+            texts.append(b->text());
+        texts.sort();
+    });
+    QtDialogs qt;
+    Dialogs &seam = qt;
+    seam.message(kind, QStringLiteral("?"));
+    return texts;
+}
+
+class Russian : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { found = installRussian(*QCoreApplication::instance()); }
+    static inline bool found = false;
+};
+
+} // namespace
+
+TEST_F(Russian, MessageBoxButtonsSpeakAsARussianWindows)
+{
+    const struct
+    {
+        MessageKind kind;
+        QStringList texts;
+    } cases[] = {
+        {MessageKind::Information, {QStringLiteral("ОК")}},
+        {MessageKind::Error, {QStringLiteral("ОК")}},
+        {MessageKind::Confirmation, {QStringLiteral("&Да"), QStringLiteral("&Нет")}},
+        {MessageKind::Question,
+         {QStringLiteral("&Да"), QStringLiteral("&Нет"), QStringLiteral("Отмена")}},
+    };
+    for (const auto &c : cases) {
+        QStringList expected = c.texts;
+        expected.sort();
+        EXPECT_EQ(buttonTexts(c.kind), expected) << int(c.kind);
+    }
+    // Cyrillic letters, not the Latin "OK".
+    EXPECT_EQ(QStringLiteral("ОК").at(0).unicode(), 0x041E);
+}
+
+TEST_F(Russian, StandardDialogsTakeQtsRussianTexts)
+{
+    ASSERT_TRUE(found) << "Qt's Russian translation (qtbase_ru.qm) is not installed";
+    QString title;
+    QStringList buttons;
+    whenModal([&](QWidget *modal) {
+        ASSERT_TRUE(modal);
+        title = modal->windowTitle();
+        for (auto *b : modal->findChildren<QPushButton *>())
+            buttons.append(b->text());
+        modal->close();
+    });
+    bool ok = false;
+    QFontDialog::getFont(&ok, QFont(), nullptr);
+    EXPECT_EQ(title, QStringLiteral("Выбор шрифта"));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("ОК"))) << buttons.join(u'|').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Отмена"))) << buttons.join(u'|').toStdString();
+}
+
+TEST(ApplicationName, QtsOwnStateGoesUnderTheProgramsName)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    nameApplication(*QCoreApplication::instance());
+    EXPECT_EQ(QCoreApplication::organizationName(), QStringLiteral("ZENIR"));
+    const QSettings qtState(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_EQ(qtState.fileName(), config.path() + QStringLiteral("/zenir/QtProject.conf"));
+    qunsetenv("XDG_CONFIG_HOME");
+}
