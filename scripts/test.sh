@@ -14,7 +14,7 @@ run_suite() {
 "$root/scripts/build.sh"
 run_suite "$root/build"
 
-# Light optimisation and line tables keep this second build quick and its reports readable.
+# No optimisation and line tables only keep this second build quick and its reports readable.
 "$root/scripts/build.sh" "$root/build-asan" -DZENIR_SANITIZE=ON -DZENIR_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1"
 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" run_suite "$root/build-asan"
