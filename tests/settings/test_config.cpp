@@ -8,6 +8,7 @@
 #include "support/scripteddialogs.h"
 
 #include <QTemporaryDir>
+#include <array>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -49,6 +50,21 @@ struct Config : ::testing::Test
 QByteArray repeated(char c, int n)
 {
     return QByteArray(n, c);
+}
+
+// The ten header and footer keys of "Comm_Set", in the order a save writes them.
+std::array<std::pair<const char *, const Text255 *>, 10> lineKeys(const ReviewState &s)
+{
+    return {{{"Head_1", &s.Head_1},
+             {"Head_2", &s.Head_2},
+             {"Head_3", &s.Head_3},
+             {"Head_3_im", &s.Head_3_im},
+             {"Head_4", &s.Head_4},
+             {"Head_51", &s.Head_51},
+             {"Head_52", &s.Head_52},
+             {"Foot_11", &s.Foot_11},
+             {"Foot_12", &s.Foot_12},
+             {"Foot_2", &s.Foot_2}}};
 }
 
 } // namespace
@@ -116,12 +132,7 @@ TEST_F(Config, FirstWriteCreatesTheTwentyFiveKeys)
 {
     const QByteArray eol = "\r\n";
     QByteArray expected = "[Comm_Set]" + eol;
-    const std::pair<const char *, const Text255 *> lines[] = {
-        {"Head_1", &s.Head_1},       {"Head_2", &s.Head_2},   {"Head_3", &s.Head_3},
-        {"Head_3_im", &s.Head_3_im}, {"Head_4", &s.Head_4},   {"Head_51", &s.Head_51},
-        {"Head_52", &s.Head_52},     {"Foot_11", &s.Foot_11}, {"Foot_12", &s.Foot_12},
-        {"Foot_2", &s.Foot_2}};
-    for (const auto &[key, field] : lines)
+    for (const auto &[key, field] : lineKeys(s))
         expected += key + ('=' + field->bytes()) + eol;
     expected += "FlagExtMacrosOnLoad=0" + eol + "FontName=Arial" + eol + "FontSize=12" + eol +
                 "FontBold=0" + eol + "FontItalic=0" + eol + "FontUnderline=0" + eol +
@@ -537,12 +548,7 @@ namespace {
 QList<ProfileEdit> savedKeys(const ReviewState &s)
 {
     ProfileEdits e;
-    const std::pair<const char *, const Text255 *> lines[] = {
-        {"Head_1", &s.Head_1},       {"Head_2", &s.Head_2},   {"Head_3", &s.Head_3},
-        {"Head_3_im", &s.Head_3_im}, {"Head_4", &s.Head_4},   {"Head_51", &s.Head_51},
-        {"Head_52", &s.Head_52},     {"Foot_11", &s.Foot_11}, {"Foot_12", &s.Foot_12},
-        {"Foot_2", &s.Foot_2}};
-    for (const auto &[key, field] : lines)
+    for (const auto &[key, field] : lineKeys(s))
         e.writeText("Comm_Set", key, *field);
     e.writeBool("MSW_Set", "Str_Per", s.Str_Per);
     e.writeInteger("MSW_Set", "Str_Sp", s.Str_Sp);
