@@ -128,7 +128,7 @@ void BM_ExportToSavedDocx(benchmark::State &s)
     const QString path = dir.filePath(QStringLiteral("review.docx"));
     for (auto _ : s) {
         const auto engine = exportSample();
-        engine->saveDocx(path);
+        engine->saveDocument(path);
     }
     s.SetBytesProcessed(s.iterations() * 5 * sectionBytes);
 }
@@ -157,7 +157,7 @@ int writeSample(const QString &folder)
 {
     QDir().mkpath(folder);
     const auto engine = exportSample();
-    engine->saveDocx(QDir(folder).filePath(QStringLiteral("review.docx")));
+    engine->saveDocument(QDir(folder).filePath(QStringLiteral("review.docx")));
     QString text = engine->document()->plainText();
     text.replace(QLatin1Char('\v'), QLatin1Char('\n'));
     QFile txt(QDir(folder).filePath(QStringLiteral("review.txt")));

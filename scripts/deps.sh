@@ -10,6 +10,8 @@ packages=(
     libzip-dev libxcb1-dev
     xvfb xauth fonts-liberation2
     python3-docx
+    # Reading back the documents of the command-line export: OpenDocument and PDF.
+    python3-odf poppler-utils
     # The LibreOffice engine: Writer, its SDK (UNO headers are generated from it at build
     # time) and Russian hyphenation patterns.
     libreoffice-writer libreoffice-dev hyphen-ru

@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/guard.h"
 #include "platform/dialogs.h"
 #include "platform/qtdialogs.h"
@@ -7,9 +8,34 @@
 #include "review/tform1.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    const zenir::CommandLine command = zenir::parseCommandLine(args);
+    switch (command.action) {
+    case zenir::CommandLine::Action::Help:
+        std::fputs(zenir::usageText().append(QLatin1Char('\n')).toUtf8().constData(), stdout);
+        return 0;
+    case zenir::CommandLine::Action::Version:
+        std::fputs(zenir::versionText().append(QLatin1Char('\n')).toUtf8().constData(), stdout);
+        return 0;
+    case zenir::CommandLine::Action::Invalid:
+        std::fputs(QStringLiteral("zenir: %1\nСправка: zenir --help\n")
+                       .arg(command.problem)
+                       .toUtf8()
+                       .constData(),
+                   stderr);
+        return 1;
+    case zenir::CommandLine::Action::Export:
+        return zenir::runCommandLineExport(argc, argv, command.file);
+    case zenir::CommandLine::Action::Window:
+        break;
+    }
+
     QApplication app(argc, argv);
     // The display name would be appended to every window title, so it stays unset.
     QApplication::setApplicationName(zenir::applicationTitle());

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -85,12 +86,37 @@ std::optional<QString> runFileDialog(const FileDialogRequest &request, bool save
     dialog.setNameFilters(nameFilters(request.filter));
     dialog.setDefaultSuffix(request.defaultExt);
     dialog.selectFile(request.fileName);
+    if (save) {
+        // Picking another type ("*.odt") changes the extension of the proposed name and of
+        // a name typed without one.
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &f) {
+                const QString ext = filterExtension(f);
+                if (ext.isEmpty())
+                    return;
+                if (auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+                    const QString old = dialog.defaultSuffix();
+                    QString name = edit->text();
+                    if (!old.isEmpty() &&
+                        name.endsWith(QLatin1Char('.') + old, Qt::CaseInsensitive))
+                        edit->setText(name.left(name.size() - old.size()) + ext);
+                }
+                dialog.setDefaultSuffix(ext);
+            });
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
 } // namespace
+
+QString filterExtension(const QString &nameFilter)
+{
+    static const QRegularExpression single(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
+    const QRegularExpressionMatch m = single.match(nameFilter);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
 
 QStringList nameFilters(const QString &filter)
 {

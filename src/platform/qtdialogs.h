@@ -28,5 +28,7 @@ QString messageDisplayText(const QString &text);
 
 // "ABT - files|*.abt|All files|*.*" as Qt's name filters.
 QStringList nameFilters(const QString &filter);
+// The extension of a Qt name filter with one pattern, "Документ (*.odt)" -> "odt"; else empty.
+QString filterExtension(const QString &nameFilter);
 
 } // namespace zenir

@@ -213,6 +213,15 @@ void readConfig(ReviewState &state, Page &page)
     }
 }
 
+std::optional<QString> storedSectionPath(const ReviewState &state, int row)
+{
+    const std::optional<QByteArray> value =
+        presentValue(settingsFile(state), paragraphFileName, pathKeys[row - 1].key);
+    if (!value || value->isEmpty())
+        return std::nullopt;
+    return cp::toUnicode(*value);
+}
+
 void writeConfig(ReviewState &state)
 {
     ProfileEdits ini; // every key, written in one replacement of the file

@@ -19,6 +19,8 @@ ProfileFile settingsFile(const ReviewState &state);
 // Reads every setting, composes the title line, applies the common font and loads the
 // section files that exist. Ends with the section file's error when one cannot be read.
 void readConfig(ReviewState &state, Page &page);
+// The section file of a row (1..5) as the settings file names it; nothing when it names none.
+std::optional<QString> storedSectionPath(const ReviewState &state, int row);
 // Writes the 25 persisted keys, in their order, in one replacement of the file: all of
 // them or, on failure, none. A path the settings file cannot keep (see storablePath()) is
 // not written: the file keeps the path it held, and the user is told why, once for each

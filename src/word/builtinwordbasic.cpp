@@ -354,7 +354,7 @@ QVariant BuiltinWordBasic::fileExit(const Command &cmd, const Args &args)
     if (save < 0 || save > 2)
         throw Error(QStringLiteral("Недопустимый режим FileExit: %1").arg(save));
     if (save == 1 && m_modified && !m_filePath.isEmpty())
-        saveDocx(m_filePath);
+        saveDocument(m_filePath);
     if (!isRunning())
         return {};
     const bool asking = save != 2 && m_modified;
@@ -375,11 +375,14 @@ QVariant BuiltinWordBasic::appIsRunning(const Command &cmd, const Args &args)
     return self && isRunning() ? -1 : 0;
 }
 
-void BuiltinWordBasic::saveDocx(const QString &path)
+void BuiltinWordBasic::saveDocument(const QString &path)
 {
     if (!m_document)
         throw Error(QStringLiteral("Нет документа для сохранения"));
-    zenir::saveDocx(*m_document, path);
+    if (QFileInfo(path).suffix().compare(QLatin1String("odt"), Qt::CaseInsensitive) == 0)
+        zenir::saveOdt(*m_document, path);
+    else
+        zenir::saveDocx(*m_document, path);
     m_filePath = path;
     m_name = QFileInfo(path).fileName();
     m_modified = false;

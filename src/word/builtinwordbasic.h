@@ -68,8 +68,9 @@ public:
     bool isFullScreen() const { return m_fullScreen; }
     bool boldOn() const { return m_bold; }
 
-    // The document saved as .docx; it then counts as unchanged and takes the file's name.
-    void saveDocx(const QString &path);
+    // The document saved as OpenDocument text when the name ends in ".odt" (any case), else
+    // as .docx; it then counts as unchanged and takes the file's name.
+    void saveDocument(const QString &path);
     // A copy as .pdf; the document's name and state stay.
     void savePdf(const QString &path) const;
 

@@ -17,8 +17,15 @@ QByteArray docxSettingsXml(const WordDocument &document);
 // The zipped package: content types, relationships, document, styles and settings.
 QByteArray docxPackage(const WordDocument &document);
 
+// OpenDocument text (ODF 1.3): the same page, paragraphs, formats, language and hyphenation
+// as the .docx. The package: mimetype (first, stored), manifest, content, styles and meta.
+QByteArray odtContentXml(const WordDocument &document);
+QByteArray odtStylesXml(const WordDocument &document);
+QByteArray odtPackage(const WordDocument &document);
+
 // Write whole files or nothing; a failure throws zenir::Error naming the file.
 void saveDocx(const WordDocument &document, const QString &path);
 void savePdf(const WordDocument &document, const QString &path);
+void saveOdt(const WordDocument &document, const QString &path);
 
 } // namespace zenir

@@ -214,7 +214,7 @@ bool DocumentWindow::save()
 {
     if (m_engine.filePath().isEmpty())
         return saveAs();
-    m_engine.saveDocx(m_engine.filePath());
+    m_engine.saveDocument(m_engine.filePath());
     return true;
 }
 
@@ -236,10 +236,11 @@ std::optional<QString> DocumentWindow::chooseFile(const QString &title, const QS
 bool DocumentWindow::saveAs()
 {
     const auto file = chooseFile(QStringLiteral("Сохранить документ"),
-                                 QStringLiteral("Документ Word|*.docx"), QStringLiteral("docx"));
+                                 QStringLiteral("Документ Word|*.docx|Документ OpenDocument|*.odt"),
+                                 QStringLiteral("docx"));
     if (!file)
         return false;
-    m_engine.saveDocx(*file);
+    m_engine.saveDocument(*file);
     savedIn(*file);
     return true;
 }

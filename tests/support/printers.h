@@ -2,6 +2,8 @@
 
 #include "platform/fixedtext.h"
 
+#include <QString>
+
 #include <ostream>
 
 namespace zenir {
@@ -13,3 +15,9 @@ template <qsizetype N> void PrintTo(const FixedText<N> &text, std::ostream *os)
 }
 
 } // namespace zenir
+
+// Qt's texts as UTF-8 (found by argument lookup in the global namespace, where QString is).
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

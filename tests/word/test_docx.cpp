@@ -157,7 +157,7 @@ TEST_F(ExportedDocx, SettingsAndStylesInSchemaOrder)
 TEST_F(ExportedDocx, SavedFileReadsBackAndFailuresNameTheFile)
 {
     const QString file = path("review.docx");
-    engine->saveDocx(file);
+    engine->saveDocument(file);
     EXPECT_FALSE(engine->isModified());
     EXPECT_EQ(engine->documentName(), QStringLiteral("review.docx"));
     const QMap<QString, QByteArray> parts = unzip(readFile(file));
@@ -265,7 +265,7 @@ TEST_F(ExportedDocx, EveryOutputHasTheNormalPage)
 TEST_F(ExportedDocx, PythonDocxReadsTheSameDocument)
 {
     const QString file = path("review.docx");
-    engine->saveDocx(file);
+    engine->saveDocument(file);
     const QString script = QStringLiteral(R"(
 import sys, json, docx
 d = docx.Document(sys.argv[1])
@@ -323,7 +323,7 @@ TEST_F(ExportedDocx, LibreOfficeConvertsItToTheSameText)
     if (soffice.isEmpty())
         GTEST_SKIP() << "soffice is not installed: the LibreOffice check needs LibreOffice Writer";
     const QString file = path("review.docx");
-    engine->saveDocx(file);
+    engine->saveDocument(file);
     QTemporaryDir profile;
     QProcess lo;
     lo.start(
@@ -341,4 +341,175 @@ TEST_F(ExportedDocx, LibreOfficeConvertsItToTheSameText)
           u(u"в хозяйстве'"), u(u"Работа посвящена учету овец."), u(u"Второй\tабзац."),
           u(u"Оценка: отлично."), u(u"Петров П. П.")})
         EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+}
+
+namespace {
+
+// Paragraphs of an .odt as odfpy (Debian's python3-odf) loads them: text (text:s, tabs and
+// line breaks undone), and the properties of each paragraph's style.
+QJsonObject readOdt(const QString &file)
+{
+    const QString script = QStringLiteral(R"(
+import sys, json
+from odf.opendocument import load
+from odf import text, teletype
+from odf.namespaces import FONS, STYLENS
+d = load(sys.argv[1])
+styles = {}
+for s in d.automaticstyles.childNodes:
+    props = {}
+    for c in s.childNodes:
+        for (ns, name), v in c.attributes.items():
+            props[name] = v
+    styles[s.getAttrNS(STYLENS, "name")] = props
+out = []
+for p in d.getElementsByType(text.P):
+    st = styles.get(p.getAttrNS(text.TEXTNS, "style-name"), {})
+    bold = [styles.get(s.getAttrNS(text.TEXTNS, "style-name"), {}).get("font-weight") == "bold"
+            for s in p.getElementsByType(text.Span)]
+    out.append({"text": teletype.extractText(p), "align": st.get("text-align"),
+                "indent": st.get("text-indent"), "spacing": st.get("line-height"),
+                "language": st.get("language"), "hyphenate": st.get("hyphenate"), "bold": bold})
+print(json.dumps({"paragraphs": out, "mimetype": d.mimetype}))
+)");
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file});
+    if (!py.waitForFinished(60000) || py.exitCode() != 0) {
+        ADD_FAILURE() << "odfpy did not load " << file.toStdString() << ": "
+                      << py.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+}
+
+} // namespace
+
+TEST_F(ExportedDocx, OdtPackageStartsWithItsStoredMediaType)
+{
+    const QByteArray package = odtPackage(doc());
+    // A reader may tell the type by the bytes at offset 30 of the file.
+    EXPECT_EQ(package.mid(30, 8 + 39), "mimetype"
+                                       "application/vnd.oasis.opendocument.text");
+    const QMap<QString, QByteArray> parts = unzip(package);
+    EXPECT_EQ(parts.keys().join(QLatin1Char(' ')),
+              QStringLiteral("META-INF/manifest.xml content.xml meta.xml mimetype styles.xml"));
+    for (const char *part : {"content.xml", "styles.xml", "meta.xml"})
+        EXPECT_TRUE(parts.value(QStringLiteral("META-INF/manifest.xml"))
+                        .contains(QByteArray("manifest:full-path=\"") + part + "\""))
+            << part;
+    const QByteArray styles = parts.value(QStringLiteral("styles.xml"));
+    EXPECT_EQ(firstAttribute(styles, QStringLiteral("style:page-layout-properties"),
+                             QStringLiteral("fo:page-width")),
+              QStringLiteral("210mm"));
+    EXPECT_EQ(firstAttribute(styles, QStringLiteral("style:page-layout-properties"),
+                             QStringLiteral("fo:margin-left")),
+              QStringLiteral("30mm"));
+    EXPECT_EQ(firstAttribute(styles, QStringLiteral("style:page-layout-properties"),
+                             QStringLiteral("fo:margin-right")),
+              QStringLiteral("15mm"));
+    EXPECT_EQ(firstAttribute(styles, QStringLiteral("style:text-properties"),
+                             QStringLiteral("style:font-name")),
+              QStringLiteral("Times New Roman"));
+}
+
+TEST_F(ExportedDocx, OdfpyReadsTheSameParagraphsAndFormats)
+{
+    const QString file = path("review.odt");
+    engine->saveDocument(file);
+    EXPECT_EQ(engine->documentName(), QStringLiteral("review.odt"));
+    const QJsonObject odt = readOdt(file);
+    EXPECT_EQ(odt.value(QStringLiteral("mimetype")).toString(),
+              QStringLiteral("application/vnd.oasis.opendocument.text"));
+    const QJsonArray ps = odt.value(QStringLiteral("paragraphs")).toArray();
+    const QList<Paragraph> &expected = doc().paragraphs();
+    ASSERT_EQ(ps.size(), expected.size());
+    for (qsizetype i = 0; i < ps.size(); ++i) {
+        const QJsonObject p = ps[i].toObject();
+        const ParagraphFormat &f = expected[i].format;
+        QString text = expected[i].text();
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        EXPECT_EQ(p.value(QStringLiteral("text")).toString(), text) << i;
+        const char *align[] = {"left", "center", "right", "justify"};
+        EXPECT_EQ(p.value(QStringLiteral("align")).toString(),
+                  QLatin1String(align[int(f.alignment)]))
+            << i;
+        EXPECT_EQ(p.value(QStringLiteral("indent")).toString(),
+                  QString::number(f.firstIndent) + QStringLiteral("pt"))
+            << i;
+        EXPECT_EQ(p.value(QStringLiteral("spacing")).toString(), QStringLiteral("150%")) << i;
+        EXPECT_EQ(p.value(QStringLiteral("language")).toString(), QStringLiteral("ru")) << i;
+        EXPECT_EQ(p.value(QStringLiteral("hyphenate")).toString(), QStringLiteral("true")) << i;
+        QJsonArray bold;
+        for (const zenir::Run &r : expected[i].runs)
+            if (r.bold)
+                bold.append(true);
+        EXPECT_EQ(p.value(QStringLiteral("bold")).toArray(), bold) << i;
+    }
+}
+
+// ODF drops blanks at a paragraph's ends and merges runs of them; the writer keeps them all.
+TEST(OdtWriter, BlanksTabsAndBreaksSurvive)
+{
+    QTemporaryDir dir;
+    const QString texts[] = {QStringLiteral("  два  пробела  "), QStringLiteral(" "),
+                             QStringLiteral("a\t b \v  c"), QStringLiteral("<&>\"'")};
+    WordDocument document;
+    for (const QString &t : texts) {
+        document.insert(t, false);
+        document.insert(u"\r", false);
+    }
+    document.insert(QStringLiteral("жир "), true);
+    document.insert(QStringLiteral(" и нет"), false);
+    const QString file = dir.filePath(QStringLiteral("blanks.odt"));
+    saveOdt(document, file);
+    const QJsonArray ps = readOdt(file).value(QStringLiteral("paragraphs")).toArray();
+    ASSERT_EQ(ps.size(), 5);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ps[i].toObject().value(QStringLiteral("text")).toString(),
+                  QString(texts[i]).replace(QLatin1Char('\v'), QLatin1Char('\n')))
+            << i;
+    EXPECT_EQ(ps[4].toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("жир  и нет"));
+}
+
+// LibreOffice as a reader of our .odt: the same text, and the formats kept in a .docx.
+TEST_F(ExportedDocx, LibreOfficeReadsTheOdtAndKeepsItsFormats)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "soffice is not installed: the LibreOffice check needs LibreOffice Writer";
+    const QString file = path("review.odt");
+    engine->saveDocument(file);
+    QTemporaryDir profile, out;
+    for (const char *target : {"txt:Text (encoded):UTF8", "docx"}) {
+        QProcess lo;
+        lo.start(soffice,
+                 {QStringLiteral("-env:UserInstallation=") +
+                      QUrl::fromLocalFile(profile.path()).toString(),
+                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                  QString::fromLatin1(target), QStringLiteral("--outdir"), out.path(), file});
+        ASSERT_TRUE(lo.waitForFinished(180000));
+        ASSERT_EQ(lo.exitCode(), 0) << lo.readAllStandardError().toStdString();
+    }
+    QString text = QString::fromUtf8(readFile(out.filePath(QStringLiteral("review.txt"))));
+    text.remove(QChar(0xFEFF));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString expected = doc().plainText();
+    expected.replace(QLatin1Char('\v'), QLatin1Char('\n'));
+    EXPECT_EQ(text.trimmed(), expected.trimmed());
+
+    // The paragraphs of the .docx LibreOffice made of it, as the document says.
+    const QList<XmlParagraph> converted =
+        readParagraphs(unzip(readFile(out.filePath(QStringLiteral("review.docx"))))
+                           .value(QStringLiteral("word/document.xml")));
+    const QList<Paragraph> &paragraphs = doc().paragraphs();
+    ASSERT_EQ(converted.size(), paragraphs.size());
+    // LibreOffice writes left and right as the newer "start" and "end".
+    const char *jc[] = {"start", "center", "end", "both"};
+    for (qsizetype i = 0; i < converted.size(); ++i) {
+        const ParagraphFormat &f = paragraphs[i].format;
+        EXPECT_EQ(converted[i].jc, QLatin1String(jc[int(f.alignment)])) << i;
+        EXPECT_EQ(converted[i].firstLine.toInt(), f.firstIndent * 20) << i;
+        EXPECT_EQ(converted[i].line, QStringLiteral("360")) << i;
+    }
 }

@@ -188,7 +188,7 @@ TEST(EnginesAgree, OneReviewOnTheSamePageInBoth)
         sendReview(builtin, review);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("review.docx"));
-        builtin.saveDocx(path);
+        builtin.saveDocument(path);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         expectLayout(fromDocx(file.readAll()));
