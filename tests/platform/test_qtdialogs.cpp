@@ -6,6 +6,7 @@
 
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -141,6 +142,41 @@ TEST(QtDialogs, SaveDialogCanTakeANewNameWithoutAsking)
     EXPECT_FALSE(boxShown);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, dir.filePath(QStringLiteral("new.docx")));
+}
+
+// Picking the OpenDocument type renames the proposed "Документ1.docx" and a name typed
+// without an extension gets ".odt".
+TEST(QtDialogs, SaveDialogTypeDecidesTheExtension)
+{
+    QTemporaryDir dir;
+    QtDialogs qt;
+    for (const bool typed : {false, true}) {
+        whenModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_TRUE(dialog);
+            const QString odt = dialog->nameFilters().value(1);
+            dialog->selectNameFilter(odt);
+            Q_EMIT dialog->filterSelected(odt); // as a pick in the type box does
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(edit);
+            EXPECT_EQ(edit->text(), QStringLiteral("Документ1.odt"));
+            if (typed)
+                edit->setText(QStringLiteral("отзыв"));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        FileDialogRequest request{
+            QStringLiteral("Сохранить"), QStringLiteral("Документ1.docx"),
+            QStringLiteral("Документ Word|*.docx|Документ OpenDocument|*.odt"),
+            QStringLiteral("docx"), dir.path()};
+        request.confirmNewFile = false;
+        const std::optional<QString> chosen = qt.saveFile(request);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(*chosen, dir.filePath(typed ? QStringLiteral("отзыв.odt")
+                                              : QStringLiteral("Документ1.odt")));
+    }
+    EXPECT_EQ(filterExtension(QStringLiteral("Документ PDF (*.pdf)")), QStringLiteral("pdf"));
+    EXPECT_EQ(filterExtension(QStringLiteral("All files (*)")), QString());
+    EXPECT_EQ(filterExtension(QStringLiteral("Тексты (*.txt *.abt)")), QString());
 }
 
 // The font dialog shows "Arial" under the family the system gives for it; OK without a
