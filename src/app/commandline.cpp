@@ -20,6 +20,11 @@
 namespace zenir {
 namespace {
 
+void writeLine(FILE *stream, const QString &text)
+{
+    std::fputs(text.toUtf8().append('\n').constData(), stream);
+}
+
 const QStringList documentKinds{QStringLiteral("docx"), QStringLiteral("pdf"),
                                 QStringLiteral("odt")};
 
@@ -33,7 +38,7 @@ public:
         if (kind == MessageKind::Error)
             m_errors.append(text);
         else if (kind == MessageKind::Information)
-            std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
+            writeLine(stderr, QStringLiteral("zenir: ") + text);
         return kind == MessageKind::Question ? MessageAnswer::Cancel : MessageAnswer::Closed;
     }
     std::optional<QString> input(const QString &, const QString &, const QString &, int) override
@@ -65,11 +70,6 @@ public:
     DialogsInUse(const DialogsInUse &) = delete;
     DialogsInUse &operator=(const DialogsInUse &) = delete;
 };
-
-void writeLine(FILE *stream, const QString &text)
-{
-    std::fputs(text.toUtf8().append('\n').constData(), stream);
-}
 
 } // namespace
 
