@@ -19,7 +19,7 @@ ProfileFile settingsFile(const ReviewState &state);
 // Reads every setting, composes the title line, applies the common font and loads the
 // section files that exist. Ends with the section file's error when one cannot be read.
 void readConfig(ReviewState &state, Page &page);
-// Writes the 25 persisted keys, in their order, in one replacement of the file: all of
+// Writes the 26 persisted keys, in their order, in one replacement of the file: all of
 // them or, on failure, none. A path the settings file cannot keep (see storablePath()) is
 // not written: the file keeps the path it held, and the user is told why, once for each
 // such path.
@@ -46,6 +46,7 @@ void switchSpacing(ReviewState &state, Page &page, quint8 spacing); // 0, 1 or 2
 void switchHyphenation(ReviewState &state, Page &page);
 void switchFullScreen(ReviewState &state, Page &page);
 void switchMacrosOnLoad(ReviewState &state, Page &page);
+void switchSpellCheck(ReviewState &state, Page &page);
 
 // Reads the settings file again and shows it; the page keeps its labels and check marks
 // when a section file cannot be read.
