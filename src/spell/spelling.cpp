@@ -128,7 +128,7 @@ void Spelling::addWord(const QString &word)
         return;
     m_speller->add(word);
     for (SpellHighlighter *h : std::as_const(m_highlighters))
-        h->rehighlight();
+        h->recheck();
     m_speller->savePersonal(m_personalPath);
 }
 

@@ -3,6 +3,7 @@
 #include "review/memo.h"
 #include "review/tform1.h"
 #include "spell/speller.h"
+#include "spell/spellhighlighter.h"
 #include "spell/spelling.h"
 #include "support/formfixture.h"
 
@@ -38,10 +39,10 @@ struct SpellWindow : FormFixture
     }
 
     // The underlined stretches of the memo's first paragraph, as (start, length).
-    QList<std::pair<int, int>> underlined(int row) const
+    QList<std::pair<int, int>> underlined(int row, int paragraph = 0) const
     {
         QList<std::pair<int, int>> out;
-        const QTextBlock block = form->memo(row)->document()->firstBlock();
+        const QTextBlock block = form->memo(row)->document()->findBlockByNumber(paragraph);
         for (const QTextLayout::FormatRange &r : block.layout()->formats())
             if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline &&
                 r.format.underlineColor() == QColor(Qt::red))
@@ -98,6 +99,21 @@ TEST_F(SpellWindow, MisspelledWordsAreUnderlined)
     c.deleteChar();
     EXPECT_EQ(text(2), u"Студент выполнил работа по теме thesis и databse."_s);
     EXPECT_EQ(underlined(2), (QList<std::pair<int, int>>{{41, 7}}));
+}
+
+TEST_F(SpellWindow, ALargeSectionIsCheckedPartlyAtOnceAndWhollyWhenIdle)
+{
+    start();
+    const QString paragraph =
+        QStringLiteral("Студент выполнил раббота по теме проекта в срок. ").repeated(5);
+    const int paragraphs = 2 * SpellHighlighter::shareOfWork / int(paragraph.size()) + 2;
+    form->setMemoText(5, cp::fromUnicodeLines(QStringList(paragraphs, paragraph).join(u'\n')));
+    auto *highlighter = form->memo(5)->document()->findChild<SpellHighlighter *>();
+    ASSERT_TRUE(highlighter);
+    EXPECT_EQ(underlined(5, 0).size(), 5) << "the start at once";
+    EXPECT_TRUE(highlighter->hasPendingChecks()) << "the window does not wait for the rest";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !highlighter->hasPendingChecks(); }, 20000));
+    EXPECT_EQ(underlined(5, paragraphs - 1).size(), 5);
 }
 
 TEST_F(SpellWindow, ASuggestionReplacesTheWordAsOneUndoStep)
