@@ -7,6 +7,7 @@
 #include "spell/spellhighlighter.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <benchmark/benchmark.h>
@@ -70,9 +71,15 @@ void CheckSectionCold(benchmark::State &bench)
     Fixture &f = *theFixture;
     for (auto _ : bench) {
         f.speller.forgetAnswers();
-        f.highlighter->rehighlight();
+        f.highlighter->recheck();
     }
-    bench.counters["bytes"] = double(cp::fromUnicode(f.memo.toPlainText()).size());
+    const QString text = f.memo.toPlainText();
+    QSet<QString> distinct;
+    for (const WordSpan &w : checkedWords(text))
+        distinct.insert(text.mid(w.start, w.length));
+    bench.counters["bytes"] = double(cp::fromUnicode(text).size());
+    bench.counters["words"] = double(checkedWords(text).size());
+    bench.counters["distinct"] = double(distinct.size());
 }
 
 // The whole section checked again, the answers kept.
@@ -80,7 +87,7 @@ void CheckSectionWarm(benchmark::State &bench)
 {
     Fixture &f = *theFixture;
     for (auto _ : bench)
-        f.highlighter->rehighlight();
+        f.highlighter->recheck();
 }
 
 // One letter typed into the middle of a paragraph and taken out again: two edits, each
