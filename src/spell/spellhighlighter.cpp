@@ -157,9 +157,11 @@ QTextCursor SpellHighlighter::misspelledWordAt(int position) const
     if (!isActive() || !doc)
         return {};
     const QTextBlock block = doc->findBlock(position);
-    if (!block.isValid() || block.length() > longestCheckedParagraph)
+    if (!block.isValid())
         return {};
     const QString text = block.text();
+    if (text.size() > longestCheckedParagraph)
+        return {};
     const qsizetype offset = position - block.position();
     for (const WordSpan &w : checkedWords(text)) {
         if (offset < w.start || offset > w.start + w.length)
