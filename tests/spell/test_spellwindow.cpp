@@ -120,6 +120,7 @@ TEST_F(SpellWindow, ASuggestionReplacesTheWordAsOneUndoStep)
 {
     start();
     setText(3, u"Студент выполнил раббота хорошо");
+    form->memo(3)->moveCursor(QTextCursor::Start); // the text cursor stays on a right word
     QStringList seen;
     rightClick(3, 19, [&](QMenu *menu) {
         seen = names(menu);
