@@ -17,6 +17,8 @@ packages=(
     libreoffice-writer libreoffice-dev hyphen-ru
     # Hyphenation of the built-in editor's layout: the hyphen library and its Russian patterns.
     libhyphen-dev
+    # Spelling in the section memos: Hunspell and its Russian and English dictionaries.
+    libhunspell-dev hunspell-ru hunspell-en-us
     # Qt's own Russian texts for its dialogs and buttons.
     qt6-translations-l10n
     # The package: icon sizes rendered from the SVG, the checks of the desktop entry and

@@ -12,7 +12,8 @@ constexpr int pageLabelCount = 9;
 const char *pageLabelName(PageLabel label);
 
 // Menu items that carry a check mark.
-enum class CheckItem { S_10, S_15, S_20, AutoPerenos, FullScreen, ExtMacrosOnLoad };
+enum class CheckItem { S_10, S_15, S_20, AutoPerenos, FullScreen, ExtMacrosOnLoad, SpellCheck };
+constexpr int checkItemCount = 7;
 
 // The fourteen text controls that take the common font, in the order it is applied.
 enum class TextControl {

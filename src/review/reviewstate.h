@@ -37,6 +37,7 @@ struct ReviewState
     QString Par_About, Par_How, Par_Person, Par_Useful, Par_Infer;
 
     bool FlagExtMacrosOnLoad = false;
+    bool SpellCheck = true; // underline misspelled words in the sections ("Comm_Set")
 
     // Common font of the page.
     Text128 FontName{"Arial"};

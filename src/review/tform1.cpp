@@ -6,6 +6,7 @@
 #include "review/linelabel.h"
 #include "review/memo.h"
 #include "review/sectiontable.h"
+#include "spell/spelling.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -68,8 +69,8 @@ const MemoDesign memoDesigns[sectionCount] = {
 constexpr int memoLeft = 2;
 constexpr int memoWidth = 609;
 
-const char *const checkItemNames[] = {"S_10",        "S_15",       "S_20",
-                                      "AutoPerenos", "FullScreen", "ExtMacrosOnLoad"};
+const char *const checkItemNames[checkItemCount] = {
+    "S_10", "S_15", "S_20", "AutoPerenos", "FullScreen", "ExtMacrosOnLoad", "SpellCheck"};
 
 // The page panel: a fixed-height sheet whose width follows the scroll box.
 class PagePanel : public QWidget
@@ -128,11 +129,13 @@ TForm1::TForm1(ReviewState &state, QWidget *parent) : QMainWindow(parent), m_sta
     QFont formFont(QStringLiteral("MS Sans Serif"));
     formFont.setPixelSize(11);
     setFont(formFont);
+    m_spelling = new Spelling(this);
     buildPage();
     buildMenus();
     resize(640, 492);
     WMGetMinMaxInfo();
     FormCreate();
+    startSpelling();
 }
 
 TForm1::~TForm1() = default;
@@ -187,6 +190,7 @@ void TForm1::buildPage()
         connect(memo, &QWidget::customContextMenuRequested, this,
                 [this, memo](const QPoint &pos) { openPopup(memo, pos); });
         memo->installEventFilter(this);
+        m_spelling->attach(memo);
         m_memos[row - 1] = memo;
     }
     // Tab goes through the sections, then the footer and the header lines, and round.
@@ -295,6 +299,10 @@ void TForm1::buildMenus()
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
     sets->addSeparator();
     addCommand(sets, "FontSelect", QStringLiteral("&Выбор шрифтов"), &TForm1::SelectFont);
+    sets->addSeparator();
+    addCommand(sets, "SpellCheck", QStringLiteral("Проверка орфографии"),
+               &TForm1::SwitchSpellCheck);
+    sets->setToolTipsVisible(true); // a greyed spelling item tells why
     for (const char *name : checkItemNames)
         action(name)->setCheckable(true);
 
@@ -387,9 +395,11 @@ void TForm1::OnMemoPopup(QObject *component)
 void TForm1::openPopup(Memo *memo, const QPoint &pos)
 {
     OnMemoPopup(memo);
+    const QList<QAction *> spelling = m_spelling->addMenuItems(m_popup, memo, pos);
     m_popupShowing = true;
     m_popup->exec(memo->viewport()->mapToGlobal(pos));
     m_popupShowing = false;
+    Spelling::removeMenuItems(m_popup, spelling);
 }
 
 void TForm1::End_Program()
@@ -572,6 +582,8 @@ bool TForm1::isChecked(CheckItem item) const
 void TForm1::setChecked(CheckItem item, bool checked)
 {
     checkAction(item)->setChecked(checked);
+    if (item == CheckItem::SpellCheck)
+        m_spelling->setChecking(checked); // the check mark is the switch
 }
 
 void TForm1::setPanelColor(const QColor &color)

@@ -15,6 +15,7 @@ class QScrollArea;
 namespace zenir {
 
 class Memo;
+class Spelling;
 
 // The main window: the review page, both menus, and the handlers of their commands.
 // Each handler is a few lines that call into its subsystem.
@@ -48,6 +49,7 @@ public:
     void AutoExtMacrosOnLoad();
     void ExtendAllMacros();
     void SelectFont();
+    void SwitchSpellCheck();
     void HelpMe();
     void ShowAboutWindow();
     void AboutSystem();
@@ -76,6 +78,7 @@ public:
     QAction *action(const char *name) const;
     QMenu *popupMenu() const { return m_popup; }
     QWidget *pagePanel() const { return m_panel; }
+    Spelling *spelling() const { return m_spelling; }
 
     // What closing ends besides the window: by default every "Microsoft Word" window's owner.
     void setWindowSweep(std::function<void()> sweep) { m_windowSweep = std::move(sweep); }
@@ -113,6 +116,8 @@ private:
     void openPopup(Memo *memo, const QPoint &pos);
     QWidget *textControl(TextControl control) const;
     QAction *checkAction(CheckItem item) const;
+    void startSpelling();
+    void showSpellingState();
 
     ReviewState &m_state;
     QScrollArea *m_scrollBox = nullptr;
@@ -120,6 +125,7 @@ private:
     std::array<QLabel *, pageLabelCount> m_labels{};
     std::array<Memo *, 5> m_memos{};
     QMenu *m_popup = nullptr;
+    Spelling *m_spelling = nullptr;
     bool m_popupShowing = false;
     int m_lastEnteredRow = 0;
     std::function<void()> m_windowSweep;

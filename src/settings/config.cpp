@@ -148,6 +148,7 @@ void readSettings(ReviewState &s, const ProfileFile &ini)
     s.FontItalic = ini.readBool(commSet, "FontItalic", s.FontItalic);
     s.FontUnderline = ini.readBool(commSet, "FontUnderline", s.FontUnderline);
     s.FontStrikeout = ini.readBool(commSet, "FontStrikeout", s.FontStrikeout);
+    s.SpellCheck = ini.readBool(commSet, "SpellCheck", true);
 }
 
 void switchCheck(Page &page, CheckItem item, bool &field)
@@ -247,6 +248,7 @@ void writeConfig(ReviewState &state)
     ini.writeBool(commSet, "FontItalic", state.FontItalic);
     ini.writeBool(commSet, "FontUnderline", state.FontUnderline);
     ini.writeBool(commSet, "FontStrikeout", state.FontStrikeout);
+    ini.writeBool(commSet, "SpellCheck", state.SpellCheck);
     settingsFile(state).write(ini);
     tellUnstorablePaths(state, unstorable);
 }
@@ -278,6 +280,7 @@ void useConfig(ReviewState &state, Page &page)
     page.setChecked(CheckItem::AutoPerenos, state.Str_Per);
     page.setChecked(CheckItem::FullScreen, state.MSW_FS);
     page.setChecked(CheckItem::ExtMacrosOnLoad, state.FlagExtMacrosOnLoad);
+    page.setChecked(CheckItem::SpellCheck, state.SpellCheck);
 }
 
 void setFonts(const ReviewState &state, Page &page)
@@ -338,6 +341,11 @@ void switchMacrosOnLoad(ReviewState &state, Page &page)
 {
     state.FlagExtMacrosOnLoad = !state.FlagExtMacrosOnLoad;
     page.setChecked(CheckItem::ExtMacrosOnLoad, !page.isChecked(CheckItem::ExtMacrosOnLoad));
+}
+
+void switchSpellCheck(ReviewState &state, Page &page)
+{
+    switchCheck(page, CheckItem::SpellCheck, state.SpellCheck);
 }
 
 void openConfig(ReviewState &state, Page &page)

@@ -21,7 +21,7 @@ ProfileFile settingsFile(const ReviewState &state);
 void readConfig(ReviewState &state, Page &page);
 // The section file of a row (1..5) as the settings file names it; nothing when it names none.
 std::optional<QString> storedSectionPath(const ReviewState &state, int row);
-// Writes the 25 persisted keys, in their order, in one replacement of the file: all of
+// Writes the 26 persisted keys, in their order, in one replacement of the file: all of
 // them or, on failure, none. A path the settings file cannot keep (see storablePath()) is
 // not written: the file keeps the path it held, and the user is told why, once for each
 // such path.
@@ -48,6 +48,7 @@ void switchSpacing(ReviewState &state, Page &page, quint8 spacing); // 0, 1 or 2
 void switchHyphenation(ReviewState &state, Page &page);
 void switchFullScreen(ReviewState &state, Page &page);
 void switchMacrosOnLoad(ReviewState &state, Page &page);
+void switchSpellCheck(ReviewState &state, Page &page);
 
 // Reads the settings file again and shows it; the page keeps its labels and check marks
 // when a section file cannot be read.

@@ -101,13 +101,10 @@ TEST(ShippedTexts, HelpCoversMacrosFoldersAndSettingsKeys)
 {
     const QByteArray help = fileBytes(workdir + QStringLiteral("/Read_Me.txt"));
     ASSERT_TRUE(help.endsWith("\r\n"));
-    QStringList needed{QStringLiteral("#FIR#"),
-                       QStringLiteral("#FIM#"),
-                       QStringLiteral("#TIT#"),
-                       QStringLiteral("Zenir.ini"),
-                       QStringLiteral("[Comm_Set]"),
-                       QStringLiteral("[MSW_Set]"),
-                       QStringLiteral("[ParagraphFileName]"),
+    QStringList needed{QStringLiteral("#FIR#"),          QStringLiteral("#FIM#"),
+                       QStringLiteral("#TIT#"),          QStringLiteral("Zenir.ini"),
+                       QStringLiteral("Zenir.dic"),      QStringLiteral("[Comm_Set]"),
+                       QStringLiteral("[MSW_Set]"),      QStringLiteral("[ParagraphFileName]"),
                        QStringLiteral("дважды щелкните")};
     for (const char *key : {"Head_1",
                             "Head_2",
@@ -134,6 +131,7 @@ TEST(ShippedTexts, HelpCoversMacrosFoldersAndSettingsKeys)
                             "FontItalic",
                             "FontUnderline",
                             "FontStrikeout",
+                            "SpellCheck",
                             "BanFileExit",
                             "AttCloseMSWOnExit",
                             "ForceTerminateMSW"})

@@ -31,7 +31,7 @@ public:
     std::array<QByteArray, 6> memos{}; // rows 1..5
     std::array<QByteArray, pageLabelCount> labels{};
     std::array<Font, textControlCount> fonts{};
-    std::array<bool, 6> checks{};
+    std::array<bool, checkItemCount> checks{};
 
     QByteArray memoText(int row) const override { return memos.at(row); }
     void setMemoText(int row, const QByteArray &text) override { memos.at(row) = text; }

@@ -128,7 +128,7 @@ TEST_F(Config, SectionFilesThatExistAreLoadedAsTheyAre)
     EXPECT_EQ(s.CurrentSection, 2);
 }
 
-TEST_F(Config, FirstWriteCreatesTheTwentyFiveKeys)
+TEST_F(Config, FirstWriteCreatesTheTwentySixKeys)
 {
     const QByteArray eol = "\r\n";
     QByteArray expected = "[Comm_Set]" + eol;
@@ -136,7 +136,7 @@ TEST_F(Config, FirstWriteCreatesTheTwentyFiveKeys)
         expected += key + ('=' + field->bytes()) + eol;
     expected += "FlagExtMacrosOnLoad=0" + eol + "FontName=Arial" + eol + "FontSize=12" + eol +
                 "FontBold=0" + eol + "FontItalic=0" + eol + "FontUnderline=0" + eol +
-                "FontStrikeout=0" + eol + eol;
+                "FontStrikeout=0" + eol + "SpellCheck=1" + eol + eol;
     expected += "[MSW_Set]" + eol + "Str_Per=0" + eol + "Str_Sp=1" + eol + "MSW_FS=0" + eol + eol;
     expected += "[ParagraphFileName]" + eol;
     const char *paths[] = {"Par_About", "Par_How", "Par_Person", "Par_Useful", "Par_Infer"};
@@ -145,7 +145,7 @@ TEST_F(Config, FirstWriteCreatesTheTwentyFiveKeys)
 
     writeConfig(s);
     EXPECT_EQ(fileBytes(ini()), expected);
-    EXPECT_EQ(fileBytes(ini()).count('='), 25);
+    EXPECT_EQ(fileBytes(ini()).count('='), 26);
     for (const char *key : {"BanFileExit", "AttCloseMSWOnExit", "ForceTerminateMSW"})
         EXPECT_FALSE(stored("MSW_Set", key)) << key << " is never written";
 }
@@ -197,6 +197,7 @@ TEST_F(Config, AHandEditedFileKeepsEveryOtherLine)
                                            "FontItalic=0\n"
                                            "FontUnderline=0\n"
                                            "FontStrikeout=0\n"
+                                           "SpellCheck=1\n"
                                            "; font below\n"
                                            "\n"
                                            "[MSW_Set]\n"
@@ -268,11 +269,15 @@ TEST_F(Config, BooleansGoThroughTheNumberRule)
     // The flags with a fixed fall-back ignore the current value.
     s.FlagExtMacrosOnLoad = false;
     s.AttCloseMSWOnExit = false;
+    s.SpellCheck = false;
     readWith(
         "[Comm_Set]\nFlagExtMacrosOnLoad=yes\n[MSW_Set]\nAttCloseMSWOnExit=\nForceTerminateMSW=0");
     EXPECT_TRUE(s.FlagExtMacrosOnLoad);
     EXPECT_TRUE(s.AttCloseMSWOnExit);
     EXPECT_FALSE(s.ForceTerminateMSW);
+    EXPECT_TRUE(s.SpellCheck);
+    readWith("[Comm_Set]\nSpellCheck=0");
+    EXPECT_FALSE(s.SpellCheck);
 }
 
 TEST_F(Config, TextsEmptyMissingAndTooLong)
@@ -406,6 +411,7 @@ TEST_F(Config, UseConfigShowsLinesAndOptions)
         s.Str_Per = i % 2;
         s.MSW_FS = !(i % 2);
         s.FlagExtMacrosOnLoad = i % 2;
+        s.SpellCheck = i % 2;
         useConfig(s, page);
         EXPECT_EQ(page.checks[0], spacing[i][0]) << int(values[i]);
         EXPECT_EQ(page.checks[1], spacing[i][1]) << int(values[i]);
@@ -413,6 +419,7 @@ TEST_F(Config, UseConfigShowsLinesAndOptions)
         EXPECT_EQ(page.isChecked(CheckItem::AutoPerenos), s.Str_Per);
         EXPECT_EQ(page.isChecked(CheckItem::FullScreen), s.MSW_FS);
         EXPECT_EQ(page.isChecked(CheckItem::ExtMacrosOnLoad), s.FlagExtMacrosOnLoad);
+        EXPECT_EQ(page.isChecked(CheckItem::SpellCheck), s.SpellCheck);
     }
 }
 
@@ -454,7 +461,7 @@ TEST_F(Config, AChosenFontReachesPageAndFile)
 {
     dialogs.fontAnswers.push_back(FontChoice{QStringLiteral("Arial"), 12, 0});
     selectFont(s, page);
-    EXPECT_EQ(fileBytes(ini()).count('='), 25) << "the same font still writes the file";
+    EXPECT_EQ(fileBytes(ini()).count('='), 26) << "the same font still writes the file";
 
     dialogs.fontAnswers.push_back(FontChoice{QString(200, QLatin1Char('T')), 70000, 1 | 4});
     selectFont(s, page);
@@ -531,6 +538,10 @@ TEST_F(Config, OptionItemsSwitchFieldAndCheckMark)
         switchFullScreen(s, page);
         EXPECT_EQ(s.MSW_FS, expected);
         EXPECT_EQ(page.isChecked(CheckItem::FullScreen), expected);
+        // Spelling is on by default, so its item switches the other way round.
+        switchSpellCheck(s, page);
+        EXPECT_EQ(s.SpellCheck, !expected);
+        EXPECT_EQ(page.isChecked(CheckItem::SpellCheck), !expected);
     }
 
     // The macro item inverts the field and the mark each on its own.
@@ -544,7 +555,7 @@ TEST_F(Config, OptionItemsSwitchFieldAndCheckMark)
 
 namespace {
 
-// The 25 keys of a save, in their order, as single edits.
+// The 26 keys of a save, in their order, as single edits.
 QList<ProfileEdit> savedKeys(const ReviewState &s)
 {
     ProfileEdits e;
@@ -567,6 +578,7 @@ QList<ProfileEdit> savedKeys(const ReviewState &s)
     e.writeBool("Comm_Set", "FontItalic", s.FontItalic);
     e.writeBool("Comm_Set", "FontUnderline", s.FontUnderline);
     e.writeBool("Comm_Set", "FontStrikeout", s.FontStrikeout);
+    e.writeBool("Comm_Set", "SpellCheck", s.SpellCheck);
     return e.list();
 }
 
@@ -587,7 +599,7 @@ FileStamp stampOf(const QString &path)
 
 } // namespace
 
-// A save replaces the file once, with the bytes the 25 keys written one at a time would
+// A save replaces the file once, with the bytes the 26 keys written one at a time would
 // give. A save that changes nothing leaves the file alone, and what a save writes reads
 // back as it was, blanks at either end included.
 TEST_F(Config, OneReplacementPerSaveThatReadsBack)

@@ -45,6 +45,7 @@ TEST_F(Window, StartsWithoutASettingsFile)
     EXPECT_FALSE(checked("S_10") || checked("S_20") || checked("AutoPerenos") ||
                  checked("FullScreen"));
     EXPECT_TRUE(checked("ExtMacrosOnLoad"));
+    EXPECT_TRUE(checked("SpellCheck"));
     EXPECT_EQ(state.BanFileExit, "7.0");
 
     const QFont head1 = form->label(PageLabel::Head_1)->font();

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTimer>
+
+namespace zenir {
+
+class Speller;
+
+// Underlines the misspelled words of a document with a red wavy line.
+//
+// Typing never waits for the dictionaries: Qt calls the highlighter for the paragraphs an
+// edit touched, so a keystroke rechecks one paragraph, and the speller keeps its answers, so
+// a word seen before costs a lookup. A paragraph keeps what its last check found until its
+// text changes. A large change (a section file loaded) is checked a share at a time, the
+// rest when the window is idle; a paragraph too long for typing in it to stay quick is left
+// unchecked.
+class SpellHighlighter : public QSyntaxHighlighter
+{
+    Q_OBJECT
+public:
+    explicit SpellHighlighter(QTextDocument *document);
+
+    // Characters checked before the window gets back to the user; the rest follows when idle.
+    static constexpr int shareOfWork = 32 * 1024;
+    // Paragraphs longer than this are not checked.
+    static constexpr int longestCheckedParagraph = 64 * 1024;
+
+    // Without a speller, or with checking off, nothing is underlined.
+    void setSpeller(Speller *speller);
+    void setChecking(bool on);
+    bool isChecking() const { return m_checking; }
+    bool isActive() const { return m_speller && m_checking; }
+    // Checks every paragraph again, for a speller that now answers otherwise.
+    void recheck();
+    // Whether paragraphs wait for the window to be idle.
+    bool hasPendingChecks() const { return !m_resume.isNull(); }
+
+    // The misspelled word at a position of the document (a cursor at its end counts), as a
+    // cursor that selects it; a null cursor when the word there is right or not checked.
+    QTextCursor misspelledWordAt(int position) const;
+
+    // How a misspelled word looks.
+    static QTextCharFormat misspelledFormat();
+
+protected:
+    void highlightBlock(const QString &text) override;
+
+private:
+    void postpone(int position);
+    void checkPending();
+
+    Speller *m_speller = nullptr;
+    bool m_checking = true;
+    QTextCharFormat m_format = misspelledFormat();
+    quint64 m_generation = 0; // grows whenever earlier answers no longer hold
+    qsizetype m_budget = shareOfWork;
+    bool m_ownPass = false; // the document's change signals come from our own rechecking
+    QTextCursor m_resume;   // the first paragraph that waits; moves with the text
+    QTimer m_idle;
+};
+
+} // namespace zenir

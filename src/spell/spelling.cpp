@@ -1,0 +1,135 @@
+#include "spell/spelling.h"
+
+#include "app/guard.h"
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "spell/speller.h"
+#include "spell/spellhighlighter.h"
+
+#include <QAction>
+#include <QFutureWatcher>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace zenir {
+
+Spelling::Spelling(QObject *parent) : QObject(parent) {}
+
+Spelling::~Spelling() = default;
+
+void Spelling::attach(QPlainTextEdit *memo)
+{
+    auto *highlighter = new SpellHighlighter(memo->document());
+    highlighter->setChecking(m_checking);
+    highlighter->setSpeller(m_speller.get());
+    m_highlighters.append(highlighter);
+}
+
+void Spelling::start(const QString &folder, const QString &personalPath)
+{
+    m_personalPath = personalPath;
+    m_reason = Speller::missingReason(folder);
+    if (!m_reason.isEmpty()) {
+        m_loaded = true;
+        Q_EMIT loaded();
+        return;
+    }
+    // Hunspell reads its dictionaries for a few tenths of a second; the window does not wait.
+    using Watcher = QFutureWatcher<std::shared_ptr<Speller>>;
+    auto *watcher = new Watcher(this);
+    connect(watcher, &Watcher::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        takeSpeller(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([folder, personalPath] {
+        auto speller = std::make_shared<Speller>(folder);
+        if (speller->isAvailable())
+            speller->loadPersonal(personalPath);
+        return speller;
+    }));
+}
+
+void Spelling::takeSpeller(std::shared_ptr<Speller> speller)
+{
+    m_loaded = true;
+    if (speller->isAvailable()) {
+        m_speller = std::move(speller);
+        for (SpellHighlighter *h : std::as_const(m_highlighters))
+            h->setSpeller(m_speller.get());
+    } else {
+        m_reason = speller->unavailableReason();
+    }
+    Q_EMIT loaded();
+    if (m_speller && !m_speller->personalError().isEmpty())
+        guarded([this] { throw Error(m_speller->personalError()); });
+}
+
+void Spelling::setChecking(bool on)
+{
+    m_checking = on;
+    for (SpellHighlighter *h : std::as_const(m_highlighters))
+        h->setChecking(on);
+}
+
+QList<QAction *> Spelling::addMenuItems(QMenu *menu, QPlainTextEdit *memo, const QPoint &pos)
+{
+    QList<QAction *> items;
+    auto *highlighter = memo->document()->findChild<SpellHighlighter *>();
+    if (!highlighter || !highlighter->isActive())
+        return items;
+    const QTextCursor word = highlighter->misspelledWordAt(memo->cursorForPosition(pos).position());
+    if (word.isNull())
+        return items;
+
+    QAction *first = menu->actions().value(0);
+    const QString misspelled = word.selectedText();
+    QPointer<QPlainTextEdit> target(memo);
+    for (const QString &suggestion : m_speller->suggest(misspelled)) {
+        // The memo holds what the code page holds, corrections included.
+        const QString replacement = cp::representable(suggestion);
+        auto *action = new QAction(replacement, menu);
+        action->setObjectName(QStringLiteral("Spell_Suggestion"));
+        connect(action, &QAction::triggered, this, [target, word, replacement] {
+            if (!target)
+                return;
+            QTextCursor cursor = word; // one undo step: the word out, the correction in
+            cursor.beginEditBlock();
+            cursor.insertText(replacement);
+            cursor.endEditBlock();
+            target->setTextCursor(cursor);
+        });
+        items.append(action);
+    }
+    auto *add = new QAction(QStringLiteral("Добавить в словарь"), menu);
+    add->setObjectName(QStringLiteral("Spell_Add"));
+    connect(add, &QAction::triggered, this,
+            [this, misspelled] { guarded([&] { addWord(misspelled); }); });
+    items.append(add);
+    auto *separator = new QAction(menu);
+    separator->setSeparator(true);
+    items.append(separator);
+    menu->insertActions(first, items);
+    return items;
+}
+
+void Spelling::removeMenuItems(QMenu *menu, const QList<QAction *> &items)
+{
+    for (QAction *a : items) {
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+}
+
+void Spelling::addWord(const QString &word)
+{
+    if (!m_speller)
+        return;
+    m_speller->add(word);
+    for (SpellHighlighter *h : std::as_const(m_highlighters))
+        h->recheck();
+    m_speller->savePersonal(m_personalPath);
+}
+
+} // namespace zenir

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QPoint;
+
+namespace zenir {
+
+class Speller;
+class SpellHighlighter;
+
+// The spelling of the page's memos: the speller, loaded off the user-interface thread so the
+// window opens at once, one highlighter for each memo, and the spelling items of a memo's
+// pop-up menu.
+class Spelling : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Spelling(QObject *parent = nullptr);
+    ~Spelling() override;
+
+    void attach(QPlainTextEdit *memo);
+
+    // Loads the dictionaries of the folder and the personal dictionary at personalPath.
+    // loaded() follows, also when nothing can be checked.
+    void start(const QString &folder, const QString &personalPath);
+    bool isLoaded() const { return m_loaded; }
+    // Whether words can be checked: until loading ends, whether the dictionary files exist.
+    bool isAvailable() const { return m_reason.isEmpty(); }
+    // Why nothing can be checked, in Russian.
+    const QString &unavailableReason() const { return m_reason; }
+    Speller *speller() const { return m_speller.get(); }
+
+    // The check mark of the settings menu: underline or not.
+    void setChecking(bool on);
+    bool isChecking() const { return m_checking; }
+
+    // For a right click at pos of the memo's viewport on a misspelled word: its corrections
+    // and "Добавить в словарь" go above the menu's own items, a separator between. Answers
+    // what was put in, for removeMenuItems() once the menu has closed.
+    QList<QAction *> addMenuItems(QMenu *menu, QPlainTextEdit *memo, const QPoint &pos);
+    static void removeMenuItems(QMenu *menu, const QList<QAction *> &items);
+
+    // The personal dictionary: the word is right from now on and the file is written anew.
+    // Throws Error when the file cannot be written (the word stays right for this run).
+    void addWord(const QString &word);
+
+Q_SIGNALS:
+    void loaded();
+
+private:
+    void takeSpeller(std::shared_ptr<Speller> speller);
+
+    QList<SpellHighlighter *> m_highlighters;
+    std::shared_ptr<Speller> m_speller;
+    QString m_reason;
+    QString m_personalPath;
+    bool m_checking = true;
+    bool m_loaded = false;
+};
+
+} // namespace zenir

@@ -1,0 +1,135 @@
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "spell/speller.h"
+#include "support/files.h"
+#include "support/printers.h"
+
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zenir;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList wordsOf(const QString &text)
+{
+    QStringList out;
+    for (const WordSpan &w : checkedWords(text))
+        out.append(text.mid(w.start, w.length));
+    return out;
+}
+
+// The system's dictionaries, loaded once for all cases (a load takes a few tenths of a second).
+Speller &systemSpeller()
+{
+    static Speller speller(dictionaryFolder());
+    return speller;
+}
+
+} // namespace
+
+TEST(SpellWords, WhatIsChecked)
+{
+    const struct
+    {
+        const char16_t *text;
+        QStringList words;
+    } cases[] = {
+        {u"Студент выполнил работу.", {u"Студент"_s, u"выполнил"_s, u"работу"_s}},
+        {u"какой-то подход, don't", {u"какой-то"_s, u"подход"_s, u"don't"_s}},
+        {u"- слово -тире- 'кавычки'", {u"слово"_s, u"тире"_s, u"кавычки"_s}},
+        {u"ЭВМ и СУБД, #FIR# и #TIT#", {}},
+        {u"x86 Win32 2024 г. т. е. Qt", {u"Qt"_s}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(wordsOf(QString::fromUtf16(c.text)), c.words)
+            << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(Speller, RussianOrEnglishMakesAWordRight)
+{
+    Speller &s = systemSpeller();
+    ASSERT_TRUE(s.isAvailable()) << s.unavailableReason().toStdString();
+    const struct
+    {
+        const char16_t *word;
+        bool right;
+    } cases[] = {{u"работа", true},   {u"Работу", true},    {u"научно-исследовательский", true},
+                 {u"раббота", false}, {u"студентт", false}, {u"thesis", true},
+                 {u"database", true}, {u"databse", false},  {u"ёлка", true}};
+    for (const auto &c : cases)
+        EXPECT_EQ(s.check(QStringView(c.word)), c.right)
+            << QString::fromUtf16(c.word).toStdString();
+    // Answers are kept: asking again gives the same.
+    EXPECT_FALSE(s.check(u"раббота"));
+}
+
+TEST(Speller, SuggestsFromTheWordsOwnAlphabet)
+{
+    const QStringList ru = systemSpeller().suggest(u"раббота");
+    EXPECT_LE(ru.size(), 5);
+    EXPECT_TRUE(ru.contains(u"работа"_s)) << ru.join(u' ').toStdString();
+    EXPECT_TRUE(systemSpeller().suggest(u"databse", 3).contains(u"database"_s));
+    EXPECT_LE(systemSpeller().suggest(u"databse", 3).size(), 3);
+}
+
+TEST(Speller, PersonalDictionaryIsWindows1251WithCrLf)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"Zenir.dic"_s);
+    putFile(file, cpText(u"Зенирка\r\n\r\n  Хабраслово \n"));
+    Speller s(dictionaryFolder());
+    ASSERT_TRUE(s.loadPersonal(file));
+    EXPECT_TRUE(s.check(u"Зенирка"));
+    EXPECT_TRUE(s.check(u"Хабраслово"));
+    EXPECT_FALSE(s.check(u"Зенирочка"));
+
+    s.add(u"Зенирочка"_s);
+    s.add(u"Зенирка"_s); // already there: not twice
+    EXPECT_TRUE(s.check(u"Зенирочка"));
+    EXPECT_TRUE(s.check(u"ЗЕНИРОЧКА")) << "Hunspell's forms of an added word";
+    s.savePersonal(file);
+    EXPECT_EQ(fileBytes(file), cpText(u"Зенирка\r\nХабраслово\r\nЗенирочка\r\n"));
+
+    // A file that cannot be read is never overwritten by what little was added.
+    const QString folder = dir.filePath(u"folder.dic"_s);
+    QDir().mkpath(folder + u"/x"_s);
+    Speller t(dictionaryFolder());
+    EXPECT_TRUE(t.loadPersonal(dir.filePath(u"missing.dic"_s)));
+    EXPECT_FALSE(t.loadPersonal(folder));
+    t.add(u"Слово"_s);
+    EXPECT_THROW(t.savePersonal(folder), Error);
+}
+
+TEST(Speller, ADictionaryInKoi8r)
+{
+    // A tiny Russian dictionary in KOI8-R: words cross from Unicode into its encoding and back.
+    QTemporaryDir dir;
+    QStringEncoder koi8("KOI8-R");
+    ASSERT_TRUE(koi8.isValid());
+    putFile(dir.filePath(u"ru_RU.aff"_s), "SET KOI8-R\nTRY " + koi8.encode(u"окшат") + "\n");
+    putFile(dir.filePath(u"ru_RU.dic"_s), "2\n" + koi8.encode(u"кот\nкошка") + "\n");
+    Speller s(dir.path());
+    ASSERT_TRUE(s.isAvailable()) << s.unavailableReason().toStdString();
+    EXPECT_TRUE(s.check(u"кошка"));
+    EXPECT_FALSE(s.check(u"кошко"));
+    EXPECT_FALSE(s.check(u"cat")) << "no English dictionary in this folder";
+    EXPECT_EQ(s.suggest(u"кошко").value(0), u"кошка"_s);
+    s.add(u"котёнок"_s);
+    EXPECT_TRUE(s.check(u"котёнок"));
+}
+
+TEST(Speller, WithoutTheRussianDictionaryNothingIsChecked)
+{
+    QTemporaryDir dir;
+    const QString none = dir.filePath(u"none"_s);
+    Speller s(none);
+    EXPECT_FALSE(s.isAvailable());
+    EXPECT_EQ(s.unavailableReason(),
+              u"Словарь русского языка не найден: "_s + none + u"/ru_RU.dic"_s);
+    EXPECT_EQ(Speller::missingReason(none), s.unavailableReason());
+    EXPECT_TRUE(s.check(u"раббота"));
+    EXPECT_TRUE(s.suggest(u"раббота").isEmpty());
+}

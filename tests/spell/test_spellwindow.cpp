@@ -1,0 +1,211 @@
+#include "platform/codepage.h"
+#include "platform/profilefile.h"
+#include "review/memo.h"
+#include "review/tform1.h"
+#include "spell/speller.h"
+#include "spell/spellhighlighter.h"
+#include "spell/spelling.h"
+#include "support/formfixture.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace zenir;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The main window with the system's dictionaries, or with a dictionary folder of the test's.
+struct SpellWindow : FormFixture
+{
+    QString savedFolder = dictionaryFolder();
+
+    void SetUp() override {}
+    void TearDown() override
+    {
+        FormFixture::TearDown();
+        setDictionaryFolder(savedFolder);
+    }
+    void start()
+    {
+        startForm();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form->spelling()->isLoaded(); }, 20000));
+    }
+
+    // The underlined stretches of the memo's first paragraph, as (start, length).
+    QList<std::pair<int, int>> underlined(int row, int paragraph = 0) const
+    {
+        QList<std::pair<int, int>> out;
+        const QTextBlock block = form->memo(row)->document()->findBlockByNumber(paragraph);
+        for (const QTextLayout::FormatRange &r : block.layout()->formats())
+            if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline &&
+                r.format.underlineColor() == QColor(Qt::red))
+                out.append({r.start, r.length});
+        return out;
+    }
+
+    void setText(int row, const char16_t *text) { form->setMemoText(row, cpText(text)); }
+    QString text(int row) const { return form->memo(row)->toPlainText(); }
+
+    // Right-clicks the memo on the character at offset and lets pick() act on the open menu.
+    void rightClick(int row, int offset, const std::function<void(QMenu *)> &pick)
+    {
+        Memo *memo = form->memo(row);
+        QTextCursor at(memo->document());
+        at.setPosition(offset);
+        const QPoint pos = memo->cursorRect(at).center() + QPoint(2, 0);
+        QTimer::singleShot(0, [this, pick] {
+            QMenu *menu = form->popupMenu();
+            pick(menu);
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, memo->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(memo->viewport(), &event);
+    }
+
+    static QStringList names(QMenu *menu)
+    {
+        QStringList out;
+        for (QAction *a : menu->actions())
+            out.append(a->isSeparator() ? u"-"_s : a->objectName());
+        return out;
+    }
+};
+
+const QStringList ownItems = {u"Popup_Load"_s, u"Popup_Save"_s,     u"-"_s, u"Popup_Cut"_s,
+                              u"Popup_Copy"_s, u"Popup_Paste"_s,    u"-"_s, u"Popup_Undo"_s,
+                              u"-"_s,          u"Popup_ExtMacros"_s};
+
+} // namespace
+
+TEST_F(SpellWindow, MisspelledWordsAreUnderlined)
+{
+    start();
+    EXPECT_TRUE(form->action("SpellCheck")->isEnabled());
+    EXPECT_TRUE(form->action("SpellCheck")->isChecked()) << "on without a settings file";
+    setText(2, u"Студент выполнил раббота по теме thesis и databse.");
+    EXPECT_EQ(underlined(2), (QList<std::pair<int, int>>{{17, 7}, {42, 7}}));
+
+    // Typing rechecks: the word made right loses its line.
+    Memo *memo = form->memo(2);
+    QTextCursor c(memo->document());
+    c.setPosition(20);
+    c.deleteChar();
+    EXPECT_EQ(text(2), u"Студент выполнил работа по теме thesis и databse."_s);
+    EXPECT_EQ(underlined(2), (QList<std::pair<int, int>>{{41, 7}}));
+}
+
+TEST_F(SpellWindow, ALargeSectionIsCheckedPartlyAtOnceAndWhollyWhenIdle)
+{
+    start();
+    const QString paragraph =
+        QStringLiteral("Студент выполнил раббота по теме проекта в срок. ").repeated(5);
+    const int paragraphs = 2 * SpellHighlighter::shareOfWork / int(paragraph.size()) + 2;
+    form->setMemoText(5, cp::fromUnicodeLines(QStringList(paragraphs, paragraph).join(u'\n')));
+    auto *highlighter = form->memo(5)->document()->findChild<SpellHighlighter *>();
+    ASSERT_TRUE(highlighter);
+    EXPECT_EQ(underlined(5, 0).size(), 5) << "the start at once";
+    EXPECT_TRUE(highlighter->hasPendingChecks()) << "the window does not wait for the rest";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !highlighter->hasPendingChecks(); }, 20000));
+    EXPECT_EQ(underlined(5, paragraphs - 1).size(), 5);
+}
+
+TEST_F(SpellWindow, ASuggestionReplacesTheWordAsOneUndoStep)
+{
+    start();
+    setText(3, u"Студент выполнил раббота хорошо");
+    form->memo(3)->moveCursor(QTextCursor::Start); // the text cursor stays on a right word
+    QStringList seen;
+    rightClick(3, 19, [&](QMenu *menu) {
+        seen = names(menu);
+        for (QAction *a : menu->actions())
+            if (a->objectName() == u"Spell_Suggestion"_s && a->text() == u"работа"_s)
+                a->trigger();
+    });
+    ASSERT_GE(seen.size(), ownItems.size() + 3);
+    EXPECT_EQ(seen.mid(seen.size() - ownItems.size()), ownItems) << "the menu's own items follow";
+    EXPECT_EQ(seen.mid(seen.size() - ownItems.size() - 2, 2),
+              (QStringList{u"Spell_Add"_s, u"-"_s}));
+    EXPECT_LE(seen.indexOf(u"Spell_Add"_s), 5) << "at most five suggestions";
+    EXPECT_EQ(text(3), u"Студент выполнил работа хорошо"_s);
+    EXPECT_TRUE(underlined(3).isEmpty());
+    EXPECT_EQ(names(form->popupMenu()), ownItems) << "the spelling items go with the menu";
+    EXPECT_EQ(form->action("Popup_Undo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+
+    QTest::keyClick(form->memo(3), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(3), u"Студент выполнил раббота хорошо"_s);
+
+    // A right click on a right word, or with checking off, leaves the menu as it is.
+    rightClick(3, 2, [&](QMenu *menu) { seen = names(menu); });
+    EXPECT_EQ(seen, ownItems);
+}
+
+TEST_F(SpellWindow, PersonalDictionaryIsReadAndWrittenInWindows1251)
+{
+    putFile(path(u"Zenir.dic"_s), cpText(u"Зенирка\r\n"));
+    start();
+    setText(1, u"Зенирка и Хабраслово");
+    EXPECT_EQ(underlined(1), (QList<std::pair<int, int>>{{10, 10}}));
+    rightClick(1, 12, [&](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            if (a->objectName() == u"Spell_Add"_s)
+                a->trigger();
+    });
+    EXPECT_TRUE(underlined(1).isEmpty()) << "no longer underlined, at once";
+    EXPECT_EQ(fileBytes(path(u"Zenir.dic"_s)), cpText(u"Зенирка\r\nХабраслово\r\n"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(SpellWindow, TheMenuItemSwitchesCheckingAndIsSaved)
+{
+    start();
+    setText(4, u"раббота");
+    ASSERT_EQ(underlined(4).size(), 1);
+    QAction *item = form->action("SpellCheck");
+    EXPECT_EQ(item->text(), u"Проверка орфографии"_s);
+    EXPECT_TRUE(form->menuBar()->actions().at(1)->menu()->actions().contains(item))
+        << "in the settings menu";
+
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(state.SpellCheck);
+    EXPECT_TRUE(underlined(4).isEmpty());
+    rightClick(4, 2, [&](QMenu *menu) { EXPECT_EQ(names(menu), ownItems); });
+    form->Save_Config();
+    EXPECT_EQ(profile::findValue(fileBytes(path(u"Zenir.ini"_s)), "Comm_Set", "SpellCheck"),
+              QByteArray("0"));
+
+    item->trigger();
+    EXPECT_TRUE(item->isChecked() && state.SpellCheck);
+    EXPECT_EQ(underlined(4).size(), 1);
+    form->Save_Config();
+    EXPECT_EQ(profile::findValue(fileBytes(path(u"Zenir.ini"_s)), "Comm_Set", "SpellCheck"),
+              QByteArray("1"));
+}
+
+TEST_F(SpellWindow, WithoutADictionaryTheItemIsGreyedAndSaysWhy)
+{
+    const QString none = path(u"no-dictionaries"_s);
+    setDictionaryFolder(none);
+    start();
+    QAction *item = form->action("SpellCheck");
+    EXPECT_FALSE(item->isEnabled());
+    const QString why = u"Словарь русского языка не найден: "_s + none + u"/ru_RU.dic"_s;
+    EXPECT_EQ(item->toolTip(), why);
+    EXPECT_EQ(item->statusTip(), why);
+    EXPECT_TRUE(item->isChecked()) << "the setting is still shown and kept";
+
+    setText(1, u"раббота");
+    EXPECT_TRUE(underlined(1).isEmpty());
+    rightClick(1, 2, [&](QMenu *menu) { EXPECT_EQ(names(menu), ownItems); });
+    form->Save_Config();
+    EXPECT_EQ(profile::findValue(fileBytes(path(u"Zenir.ini"_s)), "Comm_Set", "SpellCheck"),
+              QByteArray("1"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
