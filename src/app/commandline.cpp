@@ -7,6 +7,7 @@
 #include "review/sectiontable.h"
 #include "review/tform1.h"
 #include "settings/config.h"
+#include "spell/speller.h"
 #include "word/builtinwordbasic.h"
 #include "word/documentfiles.h"
 #include "word/export.h"
@@ -145,6 +146,8 @@ void exportReviewToFile(const QString &file)
         throw Error(
             QStringLiteral("Файл настроек %1 не читается").arg(QDir::toNativeSeparators(settings)));
 
+    // Nobody sees the underlines of an unseen window: no dictionaries are loaded for it.
+    setDictionaryFolder(QString());
     UnattendedDialogs unattended;
     DialogsInUse inUse(unattended);
     ReviewState state;

@@ -154,6 +154,8 @@ struct Speller::Dictionary
 QString Speller::missingReason(const QString &folder)
 {
 #ifdef ZENIR_HAVE_HUNSPELL
+    if (folder.isEmpty())
+        return QStringLiteral("Папка словарей не задана");
     for (const char *name : {"ru_RU.dic", "ru_RU.aff"}) {
         const QString path = dictionaryFile(folder, name);
         if (!QFileInfo(path).isFile())

@@ -13,7 +13,8 @@
 namespace zenir {
 
 // Where the Hunspell dictionaries are looked for when no folder is named: Debian's
-// /usr/share/hunspell unless setDictionaryFolder() chose another (tests choose a missing one).
+// /usr/share/hunspell unless setDictionaryFolder() chose another (tests choose a missing one;
+// an empty folder turns spelling off).
 QString dictionaryFolder();
 void setDictionaryFolder(const QString &folder);
 

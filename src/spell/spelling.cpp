@@ -7,17 +7,23 @@
 #include "spell/spellhighlighter.h"
 
 #include <QAction>
-#include <QFutureWatcher>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThread>
 
 namespace zenir {
 
 Spelling::Spelling(QObject *parent) : QObject(parent) {}
 
-Spelling::~Spelling() = default;
+Spelling::~Spelling()
+{
+    // The loader uses nothing of ours, but must not outlive the program's end.
+    if (m_loader) {
+        m_loader->wait();
+        delete m_loader;
+    }
+}
 
 void Spelling::attach(QPlainTextEdit *memo)
 {
@@ -37,18 +43,19 @@ void Spelling::start(const QString &folder, const QString &personalPath)
         return;
     }
     // Hunspell reads its dictionaries for a few tenths of a second; the window does not wait.
-    using Watcher = QFutureWatcher<std::shared_ptr<Speller>>;
-    auto *watcher = new Watcher(this);
-    connect(watcher, &Watcher::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        takeSpeller(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run([folder, personalPath] {
+    auto result = std::make_shared<std::shared_ptr<Speller>>();
+    m_loader = QThread::create([folder, personalPath, result] {
         auto speller = std::make_shared<Speller>(folder);
         if (speller->isAvailable())
             speller->loadPersonal(personalPath);
-        return speller;
-    }));
+        *result = std::move(speller);
+    });
+    connect(m_loader, &QThread::finished, this, [this, result] {
+        m_loader->deleteLater();
+        m_loader = nullptr;
+        takeSpeller(*result);
+    });
+    m_loader->start(QThread::LowPriority);
 }
 
 void Spelling::takeSpeller(std::shared_ptr<Speller> speller)

@@ -10,6 +10,8 @@ class QMenu;
 class QPlainTextEdit;
 class QPoint;
 
+class QThread;
+
 namespace zenir {
 
 class Speller;
@@ -61,6 +63,7 @@ private:
     std::shared_ptr<Speller> m_speller;
     QString m_reason;
     QString m_personalPath;
+    QThread *m_loader = nullptr; // while the dictionaries load
     bool m_checking = true;
     bool m_loaded = false;
 };
