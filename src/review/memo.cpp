@@ -58,6 +58,14 @@ void Memo::changeEvent(QEvent *event)
 
 void Memo::keyPressEvent(QKeyEvent *event)
 {
+    // Alt with a letter that opens no menu would be typed by Qt; a Windows edit field types
+    // nothing for it. Ctrl+Alt is AltGr on some systems and types its character.
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !event->text().isEmpty() &&
+        event->text().front().isPrint()) {
+        event->ignore();
+        return;
+    }
     const QString held = cp::representable(event->text());
     if (held == event->text()) {
         QPlainTextEdit::keyPressEvent(event);

@@ -41,6 +41,21 @@ TEST(CodePageInput, MemoReplacesTypedCharacters)
     EXPECT_EQ(memo.toPlainText(), QString()) << "typing stays one undo step";
 }
 
+// Alt with a letter is meant for the menus (a Latin N finds no "&Настройки"): nothing typed.
+TEST(CodePageInput, MemoTypesNothingForAltWithALetter)
+{
+    Memo memo;
+    memo.show();
+    QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_N, QStringLiteral("n"), Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_Y, QStringLiteral("н"), Qt::AltModifier);
+    EXPECT_EQ(memo.toPlainText(), QString());
+    // AltGr reaches Qt as Ctrl+Alt on some systems: its characters are typed.
+    QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_E, QStringLiteral("€"),
+                        Qt::AltModifier | Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_N, QStringLiteral("n"), Qt::NoModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("€n"));
+}
+
 TEST(CodePageInput, MemoReplacesPastedAndComposedText)
 {
     Memo memo;
