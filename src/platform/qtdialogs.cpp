@@ -15,6 +15,13 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 #include <QValidator>
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 namespace zenir {
 namespace {
@@ -246,12 +253,25 @@ std::optional<FontChoice> QtDialogs::chooseFont(const FontChoice &initial)
 
 void QtDialogs::openWithShell(const QUrl &url)
 {
+#ifdef Q_OS_WIN
+    // The shell's default action in a normal window, no parameters, no working folder; what
+    // the shell makes of a missing file is the shell's.
+    const QString target =
+        url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    ShellExecuteW(nullptr, nullptr, reinterpret_cast<LPCWSTR>(target.utf16()), nullptr, nullptr,
+                  SW_SHOWNORMAL);
+#else
     QDesktopServices::openUrl(url);
+#endif
 }
 
 void QtDialogs::beep()
 {
+#ifdef Q_OS_WIN
+    MessageBeep(MB_OK);
+#else
     QApplication::beep();
+#endif
 }
 
 } // namespace zenir

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -259,6 +260,14 @@ TEST_F(InfoCommands, HelpOpensReadMeOfTheStartDirectoryAfterTheCurrentOneMoved)
     putFile(elsewhere.filePath(QStringLiteral("Read_Me.txt")), "elsewhere\r\n");
     QDir::setCurrent(elsewhere.path()); // as a file dialog may do
     form->action("Help_1")->trigger();
+#ifdef Q_OS_WIN
+    // Windows hands the file to the shell.
+    ASSERT_EQ(dialogs.shellOpens.size(), 1);
+    EXPECT_EQ(QFileInfo(dialogs.shellOpens[0].toLocalFile()),
+              QFileInfo(path(QStringLiteral("Read_Me.txt"))));
+    EXPECT_FALSE(form->findChild<HelpWindow *>());
+    return;
+#endif
     const auto *help = form->findChild<HelpWindow *>();
     ASSERT_TRUE(help);
     EXPECT_EQ(help->view()->toPlainText(), QStringLiteral("справка папки запуска\n"));
