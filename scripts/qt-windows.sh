@@ -15,6 +15,8 @@
 #
 # Usage: qt-windows.sh              make sure the cache exists; prints its folder last
 #        qt-windows.sh --print      print the folder's path only (no work)
+#        qt-windows.sh --available  succeed when Qt is there or can be unpacked (no work); else
+#                                   say why and fail
 #        qt-windows.sh --archive [FILE]
 #                                   also write the cache as FILE (default <cache>/<name>.tar.zst)
 set -euo pipefail
@@ -57,8 +59,30 @@ shared_qt_archive=qt-6.4.2-mingw64-static.tar.zst
 shared_qt_options_hash=1287d7d190b8
 shared_qt_sha256=9cebcdbb7868c0d5de7889eeaadd820476929321bd2c00b7ac7f06ac5e0bd733
 
+# A ready archive of the whole cache, or else the shared Qt archive when it fits.
+find_archives() {
+    ready= qt_only=
+    for shared in "${shared_dirs[@]}"; do
+        if [ -f "$shared/$name.tar.zst" ]; then
+            ready=$shared/$name.tar.zst
+            break
+        elif [ -z "$qt_only" ] && [ -f "$shared/$shared_qt_archive" ] &&
+            [ "$qt_hash" = "$shared_qt_options_hash" ] &&
+            echo "$shared_qt_sha256  $shared/$shared_qt_archive" | sha256sum -c --quiet - >&2; then
+            qt_only=$shared/$shared_qt_archive
+        fi
+    done
+}
+
 archive=
 case ${1:-} in
+--available)
+    [ -f "$dir/.complete" ] && exit 0
+    find_archives
+    [ -n "$ready$qt_only" ] && exit 0
+    echo "no cached Qt for Windows in $dir and no usable archive in ${shared_dirs[*]}"
+    exit 1
+    ;;
 --print)
     echo "$dir"
     exit 0
@@ -70,7 +94,7 @@ case ${1:-} in
 --archive) archive=${2:-$cache_root/$name.tar.zst} ;;
 "") ;;
 *)
-    echo "usage: $0 [--print | --archive [FILE]]" >&2
+    echo "usage: $0 [--print | --available | --archive [FILE]]" >&2
     exit 2
     ;;
 esac
@@ -143,17 +167,7 @@ build_libzip() {
 if [ ! -f "$dir/.complete" ]; then
     rm -rf "$dir.part"
     mkdir -p "$dir.part"
-    ready= qt_only=
-    for shared in "${shared_dirs[@]}"; do
-        if [ -f "$shared/$name.tar.zst" ]; then
-            ready=$shared/$name.tar.zst
-            break
-        elif [ -z "$qt_only" ] && [ -f "$shared/$shared_qt_archive" ] &&
-            [ "$qt_hash" = "$shared_qt_options_hash" ] &&
-            echo "$shared_qt_sha256  $shared/$shared_qt_archive" | sha256sum -c --quiet - >&2; then
-            qt_only=$shared/$shared_qt_archive
-        fi
-    done
+    find_archives
     if [ -n "$ready" ]; then
         log "unpacking $ready"
         tar -C "$dir.part" --strip-components=1 -I zstd -xf "$ready"
