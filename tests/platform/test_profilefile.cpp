@@ -599,6 +599,9 @@ TEST(ProfileFile, FolderWithoutWriteBitsFailsForEveryone)
 
 TEST(ProfileFile, FullDiskKeepsTheOldFile)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows cannot limit the size of a process's files";
+#endif
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Zenir.ini"));
     const QByteArray old = "[S]\r\nk=old\r\n" + QByteArray(80, ';') + "\r\n";

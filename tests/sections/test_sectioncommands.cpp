@@ -306,6 +306,9 @@ TEST_F(SectionFixture, SaveIntoMissingFolderFails)
 
 TEST_F(SectionFixture, FailedSaveKeepsTheOldFile)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows cannot limit the size of a process's files";
+#endif
     const QString file = path(QStringLiteral("About/kept.abt"));
     putFile(file, "old text");
     state.CurrentSection = 1;

@@ -46,7 +46,7 @@ struct ComEngine : ::testing::Test
     ComEngine()
     {
         const QString server = QDir::toNativeSeparators(
-            QCoreApplication::applicationDirPath() + u"/zenir_wordbasic_server.exe");
+            QCoreApplication::applicationDirPath() + QStringLiteral("/zenir_wordbasic_server.exe"));
         const QString clsid = QString::fromWCharArray(testServerClassIdText);
         setValue(L"Software\\Classes\\Word.Basic\\CLSID", nullptr, clsid);
         setValue(L"Software\\Classes\\Word.Basic", nullptr, QStringLiteral("Word.Basic"));
