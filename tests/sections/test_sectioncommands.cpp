@@ -335,6 +335,7 @@ TEST_F(SectionFixture, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(state.Par_About, before);
 }
 
+#ifndef Q_OS_WIN // a socket, FIFO or device file
 // A device or FIFO picked in a dialog is refused at once: nothing waits for it, and a
 // save leaves it what it was.
 TEST_F(SectionFixture, PickedDeviceOrFifoIsRefused)
@@ -370,6 +371,7 @@ TEST_F(SectionFixture, PickedDeviceOrFifoIsRefused)
     }
     EXPECT_FALSE(QFileInfo(fifo).isFile()) << "the FIFO was not replaced";
 }
+#endif
 
 // A section file or folder without any write bit is read-only for everyone, root included,
 // as the settings file is: the save is refused and the old file kept as it was.

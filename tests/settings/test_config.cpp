@@ -7,6 +7,8 @@
 #include "support/printers.h"
 #include "support/scripteddialogs.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <array>
 #include <gtest/gtest.h>
@@ -334,6 +336,7 @@ TEST_F(Config, AStalePathFallsBackToTheDefault)
     EXPECT_EQ(stored("ParagraphFileName", "Par_About"), def) << "the default path is written back";
 }
 
+#ifndef Q_OS_WIN // a socket, FIFO or device file
 TEST_F(Config, AnUnreadableSectionFileEndsTheReading)
 {
     putFile(sectionFile(1), "about");
@@ -354,6 +357,7 @@ TEST_F(Config, AnUnreadableSectionFileEndsTheReading)
     EXPECT_EQ(page.memos[3], "kept 3") << "later sections are not loaded";
     EXPECT_EQ(s.Par_Useful, cp::toUnicode(gone)) << "later paths are not checked";
 }
+#endif
 
 TEST_F(Config, UseConfigShowsLinesAndOptions)
 {
@@ -578,11 +582,19 @@ struct FileStamp
 
 FileStamp stampOf(const QString &path)
 {
+#ifdef Q_OS_WIN
+    // No inode numbers here: the modification time (to the 100 ns the file system keeps) tells.
+    const QFileInfo info(path);
+    EXPECT_TRUE(info.exists());
+    const qint64 ms = info.lastModified().toMSecsSinceEpoch();
+    return {0, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+#else
     struct stat st
     {
     };
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     return {st.st_ino, st.st_mtim};
+#endif
 }
 
 } // namespace

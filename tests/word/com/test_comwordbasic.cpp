@@ -23,16 +23,31 @@ using namespace zenir;
 
 namespace {
 
-void setValue(const wchar_t *key, const wchar_t *name, const QString &value)
+bool setValue(HKEY root, const wchar_t *key, const wchar_t *name, const QString &value)
 {
     HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k,
-                              nullptr),
-              ERROR_SUCCESS);
+    if (RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
     const std::wstring v = value.toStdWString();
-    RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(v.c_str()),
-                   DWORD((v.size() + 1) * sizeof(wchar_t)));
+    const LONG rc = RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(v.c_str()),
+                                   DWORD((v.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(k);
+    return rc == ERROR_SUCCESS;
+}
+
+void setValue(const wchar_t *key, const wchar_t *name, const QString &value)
+{
+    ASSERT_TRUE(setValue(HKEY_CURRENT_USER, key, name, value));
+}
+
+// The class and its program identifier, registered for this user as an installation without
+// administrator rights does. Wine's COM (8.0) looks up classes only in the machine's part of
+// HKEY_CLASSES_ROOT, so they go there too where the process may write it (Wine's may).
+void registerClass(const wchar_t *key, const QString &value)
+{
+    setValue(key, nullptr, value);
+    setValue(HKEY_LOCAL_MACHINE, key, nullptr, value);
 }
 
 // The stand-in server, registered per user under the program identifier "Word.Basic", and the
@@ -48,10 +63,10 @@ struct ComEngine : ::testing::Test
         const QString server = QDir::toNativeSeparators(
             QCoreApplication::applicationDirPath() + QStringLiteral("/zenir_wordbasic_server.exe"));
         const QString clsid = QString::fromWCharArray(testServerClassIdText);
-        setValue(L"Software\\Classes\\Word.Basic\\CLSID", nullptr, clsid);
-        setValue(L"Software\\Classes\\Word.Basic", nullptr, QStringLiteral("Word.Basic"));
+        registerClass(L"Software\\Classes\\Word.Basic\\CLSID", clsid);
+        registerClass(L"Software\\Classes\\Word.Basic", QStringLiteral("Word.Basic"));
         const std::wstring local = std::wstring(testServerClassKey) + L"\\LocalServer32";
-        setValue(local.c_str(), nullptr, u'"' + server + u'"');
+        registerClass(local.c_str(), u'"' + server + u'"');
         setValue(testServerClassKey, L"Log", QDir::toNativeSeparators(log));
         failWith({}, {});
         registerWordEngine("word", [] { return createComWordBasic("Word.Basic"); });
@@ -112,7 +127,9 @@ TEST_F(ComEngine, ExportSendsWhatTheRecordingEngineRecords)
               cpText(u"6.0 (тест)"));
     EXPECT_EQ(callWord(state.WordBasicSession, "AppIsRunning", {wbText("Microsoft Word")}),
               QVariant(-1));
-    EXPECT_EQ(calls().back(), "AppIsRunning(\"Microsoft Word\")");
+    const auto after = calls();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back(), "AppIsRunning(\"Microsoft Word\")");
 }
 
 TEST_F(ComEngine, FailuresCarryTheirTextToTheErrorBox)
@@ -125,10 +142,12 @@ TEST_F(ComEngine, FailuresCarryTheirTextToTheErrorBox)
 
     EXPECT_FALSE(guarded([&] { exportReview(state, page); }));
 
-    ASSERT_EQ(dialogs.messages.size(), 1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, errorBoxText(text));
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
-    EXPECT_EQ(calls().back(), "Insert(\"ОТЗЫВ\\r\\r\")") << "the export stops at the failure";
+    const auto sent = calls();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), "Insert(\"ОТЗЫВ\\r\\r\")") << "the export stops at the failure";
 
     // A name the server does not know fails with the system's text, naming the command.
     try {
