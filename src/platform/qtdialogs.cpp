@@ -19,8 +19,11 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+// The shell's header needs the system's types first.
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
+// clang-format on
 #endif
 
 namespace zenir {

@@ -5,10 +5,9 @@
 
 #include <objbase.h>
 #include <oleauto.h>
-#include <windows.h>
-
 #include <string>
 #include <vector>
+#include <windows.h>
 
 namespace zenir {
 namespace {
@@ -30,10 +29,9 @@ QString bstrText(BSTR s)
 QString systemText(HRESULT hr)
 {
     wchar_t *buffer = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, DWORD(hr), 0, reinterpret_cast<LPWSTR>(&buffer), 0,
-                                   nullptr);
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, DWORD(hr), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
     QString text = n ? QString::fromWCharArray(buffer, int(n)).trimmed() : QString();
     LocalFree(buffer);
     const QString code = QStringLiteral("0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0'));
@@ -196,11 +194,10 @@ private:
                 exception.pfnDeferredFillIn(&exception);
             // Word's own description when it gives one, else the system's text for its code.
             QString text = bstrText(exception.bstrDescription).trimmed();
-            const HRESULT code = exception.scode
-                                     ? exception.scode
-                                     : (exception.wCode ? MAKE_HRESULT(1, FACILITY_ITF,
-                                                                       exception.wCode)
-                                                        : hr);
+            const HRESULT code =
+                exception.scode
+                    ? exception.scode
+                    : (exception.wCode ? MAKE_HRESULT(1, FACILITY_ITF, exception.wCode) : hr);
             SysFreeString(exception.bstrSource);
             SysFreeString(exception.bstrDescription);
             SysFreeString(exception.bstrHelpFile);

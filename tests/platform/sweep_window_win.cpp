@@ -1,10 +1,9 @@
 // A process that owns one top-level window with the given title, for the window sweep's test.
 // Usage: sweep_window TITLE shown|hidden. Prints "ready" once the window exists, then runs
 // its message loop until it is ended.
-#include <windows.h>
-
 #include <cstdio>
 #include <cwchar>
+#include <windows.h>
 
 int wmain(int argc, wchar_t **argv)
 {

@@ -20,7 +20,8 @@ TEST(WindowSweep, EndsTheOwnersOfWordWindowsWithExitCode13)
         {QStringLiteral("Документ1 - Microsoft Word"), "shown", false},
         {QStringLiteral("Microsoft Wor"), "shown", false},
     };
-    const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/sweep_window.exe");
+    const QString helper =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/sweep_window.exe");
     std::vector<std::unique_ptr<QProcess>> owners;
     for (const auto &w : windows) {
         auto p = std::make_unique<QProcess>();

@@ -7,17 +7,16 @@
 #include "support/scripteddialogs.h"
 #include "word/comwordbasic.h"
 #include "word/export.h"
+#include "word/libreoffice/libreofficeengine.h"
 #include "word/wordbasicfactory.h"
+#include "wordbasic_server.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
 #include <windows.h>
-
-#include "wordbasic_server.h"
 
 using namespace zenir;
 
@@ -26,8 +25,7 @@ namespace {
 bool setValue(HKEY root, const wchar_t *key, const wchar_t *name, const QString &value)
 {
     HKEY k = nullptr;
-    if (RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) != ERROR_SUCCESS)
         return false;
     const std::wstring v = value.toStdWString();
     const LONG rc = RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(v.c_str()),
@@ -108,8 +106,27 @@ TEST_F(ComEngine, TheProgramIdentifierIsFoundInTheUsersClasses)
         createComWordBasic("Zenir.NoSuchServer");
         ADD_FAILURE() << "created what is not registered";
     } catch (const Error &e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Zenir.NoSuchServer: "))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Zenir.NoSuchServer: ")))
+            << e.text().toStdString();
     }
+}
+
+TEST_F(ComEngine, AutoAndWordMeanWordWhenItIsRegistered)
+{
+    for (const WordEngine engine : {WordEngine::Auto, WordEngine::Word}) {
+        bool builtinMade = false;
+        const WordBasicRef word = createWordBasicForEngine(engine, [&] {
+            builtinMade = true;
+            return WordBasicRef();
+        });
+        ASSERT_TRUE(word);
+        EXPECT_FALSE(builtinMade);
+        word->call("AppShow");
+        const auto sent = calls();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), "AppShow()");
+    }
+    EXPECT_EQ(wordEngineFromSetting("word"), WordEngine::Word);
 }
 
 TEST_F(ComEngine, ExportSendsWhatTheRecordingEngineRecords)
@@ -154,7 +171,8 @@ TEST_F(ComEngine, FailuresCarryTheirTextToTheErrorBox)
         callWord(state.WordBasicSession, "UnknownCommand");
         ADD_FAILURE() << "an unknown command answered";
     } catch (const Error &e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("UnknownCommand: "))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("UnknownCommand: ")))
+            << e.text().toStdString();
     }
 }
 

@@ -5,18 +5,17 @@
 //   Log       the log file (UTF-8, one line per call; "#server <pid>" first)
 //   Fail      a command that fails, with FailText as its description in EXCEPINFO
 // A name beginning with "Unknown" is not known. AppInfo answers text, AppIsRunning -1.
+#include "wordbasic_server.h"
+
 #include "platform/codepage.h"
 #include "word/recordingwordbasic.h"
 
 #include <QFile>
 #include <QHash>
 #include <QStringList>
-
 #include <objbase.h>
 #include <oleauto.h>
 #include <windows.h>
-
-#include "wordbasic_server.h"
 
 namespace {
 
@@ -86,10 +85,7 @@ public:
         *count = 0;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override
-    {
-        return E_NOTIMPL;
-    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
 
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *names, UINT count, LCID,
                                             DISPID *ids) override
@@ -161,7 +157,8 @@ private:
     static QVariant value(const VARIANT &v)
     {
         if (v.vt == VT_BSTR)
-            return cp::fromUnicode(QString::fromWCharArray(v.bstrVal, int(SysStringLen(v.bstrVal))));
+            return cp::fromUnicode(
+                QString::fromWCharArray(v.bstrVal, int(SysStringLen(v.bstrVal))));
         if (v.vt == VT_I4)
             return int(v.lVal);
         return QByteArray("<vt " + QByteArray::number(v.vt) + ">"); // shows a wrong type
