@@ -6,7 +6,8 @@
 # of the configure options, so that changed options never reuse an old build.
 #
 # Nothing happens when the folder is complete. Otherwise, in this order:
-#   1. a ready archive <name>.tar.zst in ../shared/cache (beside the clone) is unpacked;
+#   1. a ready archive <name>.tar.zst in ../shared/cache (beside the clone, or beside the main
+#      clone of a worktree, or in $ZENIR_SHARED_CACHE) is unpacked;
 #   2. else the shared archive of the same Qt, when its configure line is ours and its checksum
 #      is the one recorded below, gives qt6-win64/;
 #   3. else Qt is built from Debian's qt6-base source package with every Debian patch applied
@@ -25,6 +26,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 shared_dirs=("$(cd "$root/.." && pwd)/shared/cache")
 common=$(git -C "$root" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)
 [ -n "$common" ] && shared_dirs+=("$(cd "$common/../.." && pwd)/shared/cache")
+# and a folder of ready archives named by ZENIR_SHARED_CACHE, first.
+[ -n "${ZENIR_SHARED_CACHE:-}" ] && shared_dirs=("$ZENIR_SHARED_CACHE" "${shared_dirs[@]}")
 cache_root=${ZENIR_CACHE:-$HOME/.cache/zenir}
 toolchain=$root/cmake/mingw64.cmake
 
