@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace zenir;
 
@@ -75,6 +78,19 @@ TEST(KernelRelease, LeadingMajorAndMinor)
     }
 }
 
+#ifdef Q_OS_WIN
+TEST(WindowsVersion, TheVersionWordsLowBytes)
+{
+    const SystemVersion v = systemVersion();
+    EXPECT_EQ(v.name, "WINDOWS");
+    const DWORD word = GetVersion();
+    EXPECT_EQ(v.major, int(LOBYTE(LOWORD(word))));
+    EXPECT_EQ(v.minor, int(HIBYTE(LOWORD(word))));
+    EXPECT_GE(v.major, 5);
+    EXPECT_EQ(versionLine(v), cp1251(u"Версия    WINDOWS ' ") + QByteArray::number(v.major) + '.' +
+                                  QByteArray::number(v.minor));
+}
+#else
 TEST(KernelRelease, ThisMachineNamesItsKernel)
 {
     const SystemVersion v = systemVersion();
@@ -87,6 +103,7 @@ TEST(KernelRelease, ThisMachineNamesItsKernel)
     EXPECT_EQ(versionLine(v), cp1251(u"Версия    Linux ' ") + QByteArray::number(v.major) + '.' +
                                   QByteArray::number(v.minor));
 }
+#endif
 
 TEST(MemoryLine, KibibytesOfTotalAndAvailable)
 {
