@@ -75,9 +75,11 @@ TEST_F(Config, SettingsPathIsStartDirAndFileName)
 {
     EXPECT_EQ(settingsPath(s), QDir::toNativeSeparators(ini()));
     s.StartDir = QStringLiteral("/");
-    EXPECT_EQ(settingsPath(s), QStringLiteral("//Zenir.ini")) << "a root keeps its own separator";
+    EXPECT_EQ(settingsPath(s), u'/' + QDir::separator() + QStringLiteral("Zenir.ini"))
+        << "a root keeps its own separator";
     s.StartDir = QString(250, QLatin1Char('d'));
-    EXPECT_EQ(settingsPath(s), s.StartDir + QStringLiteral("/Zenir.ini")) << "never cut";
+    EXPECT_EQ(settingsPath(s), s.StartDir + QDir::separator() + QStringLiteral("Zenir.ini"))
+        << "never cut";
 }
 
 TEST_F(Config, WithoutAFileOnlyTheFixedFallBacksChange)
