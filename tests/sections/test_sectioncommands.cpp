@@ -4,6 +4,7 @@
 #include "support/filesizelimit.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QMimeData>
 #include <QTextCursor>
@@ -80,7 +81,7 @@ TEST_F(SectionFixture, MissingFolderAnsweredYesCreatesFolderAndEmptyDefaultFile)
     EXPECT_EQ(r.fileName, QStringLiteral("Default.use"));
     EXPECT_EQ(r.filter, QStringLiteral("USE - files|*.use|All files|*.*"));
     EXPECT_EQ(r.defaultExt, QStringLiteral("use"));
-    EXPECT_EQ(r.folder, folder);
+    EXPECT_EQ(r.folder, QDir::toNativeSeparators(folder));
 
     // The next load finds the file: no question.
     form->LoadToMemo();
@@ -124,9 +125,10 @@ TEST_F(SectionFixture, DefaultFileThatCannotBeCreatedEndsTheCommand)
     state.CurrentSection = 1;
     dialogs.messageAnswers = {MessageAnswer::Yes};
     guarded([&] { form->LoadToMemo(); });
-    EXPECT_EQ(dialogs.errors(),
-              QStringList{QStringLiteral("Cannot create file ") +
-                          path(QStringLiteral("plain/About/Default.abt")) + QLatin1Char('.')});
+    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Cannot create file ") +
+                                            QDir::toNativeSeparators(
+                                                path(QStringLiteral("plain/About/Default.abt"))) +
+                                            QLatin1Char('.')});
     EXPECT_TRUE(dialogs.openRequests.isEmpty());
     EXPECT_EQ(form->memoText(3), macroText);
 }
@@ -211,7 +213,7 @@ TEST_F(SectionFixture, LineBreaksLoadAsLinesAndSaveAsCrLf)
     EXPECT_EQ(r.fileName, QStringLiteral("Default.how")) << "never the remembered file";
     EXPECT_EQ(r.filter, QStringLiteral("HOW - files|*.how|All files|*.*"));
     EXPECT_EQ(r.defaultExt, QStringLiteral("how"));
-    EXPECT_EQ(r.folder, path(QStringLiteral("How/")));
+    EXPECT_EQ(r.folder, QDir::toNativeSeparators(path(QStringLiteral("How/"))));
     EXPECT_EQ(fileBytes(target), QByteArray("one\r\ntwo\r\nthree\r\nfour\r\n"));
     EXPECT_EQ(state.Par_How, QDir::toNativeSeparators(target));
 }
@@ -257,7 +259,7 @@ TEST_F(SectionFixture, PathPast255BytesIsRememberedWhole)
     dialogs.fileAnswers = {file};
     form->LoadToMemo();
     EXPECT_EQ(form->memoText(1), QByteArray("long"));
-    EXPECT_EQ(state.Par_About, file);
+    EXPECT_EQ(state.Par_About, QDir::toNativeSeparators(file));
 
     state.Par_About = QStringLiteral("old");
     const QString saved = folder + QStringLiteral("/saved.abt");
@@ -265,7 +267,7 @@ TEST_F(SectionFixture, PathPast255BytesIsRememberedWhole)
     state.CurrentSection = 1; // the expansion after the load left no section current
     form->SaveFromMemo();
     EXPECT_EQ(fileBytes(saved), QByteArray("long"));
-    EXPECT_EQ(state.Par_About, saved);
+    EXPECT_EQ(state.Par_About, QDir::toNativeSeparators(saved));
 }
 
 TEST_F(SectionFixture, FailedLoadKeepsTextAndPath)
@@ -281,8 +283,8 @@ TEST_F(SectionFixture, FailedLoadKeepsTextAndPath)
     dialogs.fileAnswers = {missing, folder};
     for (const QString &chosen : {missing, folder}) {
         EXPECT_FALSE(guarded([&] { form->LoadToMemo(); }));
-        EXPECT_EQ(dialogs.errors().last(),
-                  QStringLiteral("Cannot open file ") + chosen + QLatin1Char('.'));
+        EXPECT_EQ(dialogs.errors().last(), QStringLiteral("Cannot open file ") +
+                                               QDir::toNativeSeparators(chosen) + QLatin1Char('.'));
         EXPECT_EQ(form->memoText(1), macroText) << "the unsaved text stays";
         EXPECT_EQ(form->memoText(4), macroText) << "no macros are expanded";
         EXPECT_EQ(state.Par_About, before);
@@ -298,8 +300,8 @@ TEST_F(SectionFixture, SaveIntoMissingFolderFails)
     dialogs.fileAnswers = {file};
     int writes = 0;
     EXPECT_FALSE(guarded([&] { saveFromMemo(state, *form, [&] { ++writes; }); }));
-    EXPECT_EQ(dialogs.errors(),
-              QStringList{QStringLiteral("Cannot create file ") + file + QLatin1Char('.')});
+    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Cannot create file ") +
+                                            QDir::toNativeSeparators(file) + QLatin1Char('.')});
     EXPECT_EQ(writes, 0) << "the settings file is not written";
     EXPECT_EQ(state.Par_About, before);
 }
@@ -403,7 +405,8 @@ TEST_F(SectionFixture, SectionFileWithoutWriteBitsIsKept)
         int writes = 0;
         EXPECT_FALSE(guarded([&] { saveFromMemo(state, *form, [&] { ++writes; }); }));
         EXPECT_EQ(dialogs.errors(),
-                  QStringList{QStringLiteral("Cannot create file ") + c.target + QLatin1Char('.')});
+                  QStringList{QStringLiteral("Cannot create file ") +
+                              QDir::toNativeSeparators(c.target) + QLatin1Char('.')});
         EXPECT_EQ(writes, 0);
         EXPECT_EQ(state.Par_About, before);
         EXPECT_EQ(QFileInfo(c.chmod).permissions(), mode);
