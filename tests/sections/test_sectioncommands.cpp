@@ -174,9 +174,11 @@ TEST_F(SectionFixture, QuestionText)
         const QString start = path(QString::fromUtf16(c.folder));
         state.StartDir = QDir::toNativeSeparators(start);
         const QString expected =
-            QStringLiteral("В каталоге ") + dir.path().toUpper() + // the temporary folder is ASCII
-            QLatin1Char('/') + QString::fromUtf16(c.shown) +
-            QStringLiteral("/INFER/ не найдено ни одного файла с содержимым раздела "
+            QStringLiteral("В каталоге ") +
+            QDir::toNativeSeparators(dir.path().toUpper() + // the temporary folder is ASCII
+                                     QLatin1Char('/') + QString::fromUtf16(c.shown) +
+                                     QStringLiteral("/INFER/")) +
+            QStringLiteral(" не найдено ни одного файла с содержимым раздела "
                            "'Выводы и оценка работы' (файлы с расширением INF).\n\r\n\r"
                            "Создать пустой файл с именем DEFAULT.INF ?");
         EXPECT_EQ(missingSectionFileQuestion(state, 5), expected);
