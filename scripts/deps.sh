@@ -24,6 +24,11 @@ packages=(
     # The package: icon sizes rendered from the SVG, the checks of the desktop entry and
     # the AppStream metainfo, and xwininfo, with which its test finds the started window.
     librsvg2-bin desktop-file-utils appstream x11-utils
+    # The Windows build: the mingw-w64 cross compiler and its zlib, Wine to run the tests,
+    # zstd for the cached Qt, dpkg-dev to unpack Debian's source packages, zip for the
+    # download and imagemagick for the screenshot.
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+    wine wine64 zstd dpkg-dev zip imagemagick
 )
 
 missing=()

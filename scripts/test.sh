@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds ZENIR and runs the whole test suite twice: as built for
-# use, then built with AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/).
+# use, then built with AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/), then
+# the Windows build under Wine (scripts/windows.sh) when its Qt is at hand.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -18,3 +19,13 @@ run_suite "$root/build"
 "$root/scripts/build.sh" "$root/build-asan" -DZENIR_SANITIZE=ON -DZENIR_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1"
 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" run_suite "$root/build-asan"
+
+# The Windows job: cross-built and tested under Wine, when the static Qt for Windows is cached
+# or its archive is at hand (building Qt itself takes about 40 minutes: scripts/qt-windows.sh).
+if why=$("$root/scripts/qt-windows.sh" --available); then
+    started=$(date +%s)
+    "$root/scripts/windows.sh"
+    echo "Windows job: $(($(date +%s) - started)) s"
+else
+    echo "Windows job skipped: $why"
+fi

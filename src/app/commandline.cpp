@@ -184,8 +184,10 @@ void exportReviewToFile(const QString &file)
 
 int runCommandLineExport(int &argc, char **argv, const QString &file)
 {
+#ifndef Q_OS_WIN
     // No display is needed, nor shown to: the window is made but never appears.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     // Qt's notes about the unseen window are no concern of the user's.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
         if (type == QtCriticalMsg || type == QtFatalMsg)

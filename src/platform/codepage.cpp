@@ -1,11 +1,27 @@
 #include "platform/codepage.h"
 
-#include <QStringDecoder>
 #include <array>
 #include <vector>
 
 namespace zenir::cp {
 namespace {
+
+// Bytes 0x80 to 0xBF of Windows-1251 (0xC0 to 0xFF are U+0410 to U+044F, below 0x80 ASCII).
+// The table is the program's own, so that texts stay Windows-1251 whatever the system's code
+// page is and whether or not Qt was built with a converter for it. 0x98, unassigned, keeps
+// its own value, so that every byte round-trips.
+// clang-format off
+constexpr char16_t upperHalf[64] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 0x88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 0x98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // 0xA0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // 0xA8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // 0xB8
+};
+// clang-format on
 
 struct Tables
 {
@@ -14,12 +30,8 @@ struct Tables
 
     Tables()
     {
-        QStringDecoder decoder("windows-1251");
         for (int b = 0; b < 256; ++b) {
-            const char byte = char(b);
-            const QString s = decoder.decode(QByteArrayView(&byte, 1));
-            // Every byte round-trips in ICU's table; keep the byte's own value otherwise.
-            const char16_t u = s.size() == 1 ? s.at(0).unicode() : char16_t(b);
+            const char16_t u = windows1251(uchar(b));
             toUnicode[b] = u;
             if (fromUnicode[u] < 0)
                 fromUnicode[u] = qint16(b);
@@ -51,6 +63,15 @@ int nearest(QChar c)
 }
 
 } // namespace
+
+char16_t windows1251(uchar byte)
+{
+    if (byte < 0x80)
+        return byte;
+    if (byte >= 0xC0)
+        return char16_t(0x0410 + (byte - 0xC0));
+    return upperHalf[byte - 0x80];
+}
 
 QString toUnicode(QByteArrayView bytes)
 {

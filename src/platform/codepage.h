@@ -6,6 +6,9 @@
 // The one crossing between the program's Windows-1251 bytes and Qt's Unicode text.
 namespace zenir::cp {
 
+// The character of one Windows-1251 byte.
+char16_t windows1251(uchar byte);
+
 QString toUnicode(QByteArrayView bytes);
 
 // Characters the code page cannot hold become their nearest code-page form

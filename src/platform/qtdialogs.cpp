@@ -16,6 +16,16 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QValidator>
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+// The shell's header needs the system's types first.
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
+#endif
 
 namespace zenir {
 namespace {
@@ -272,12 +282,25 @@ std::optional<FontChoice> QtDialogs::chooseFont(const FontChoice &initial)
 
 void QtDialogs::openWithShell(const QUrl &url)
 {
+#ifdef Q_OS_WIN
+    // The shell's default action in a normal window, no parameters, no working folder; what
+    // the shell makes of a missing file is the shell's.
+    const QString target =
+        url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    ShellExecuteW(nullptr, nullptr, reinterpret_cast<LPCWSTR>(target.utf16()), nullptr, nullptr,
+                  SW_SHOWNORMAL);
+#else
     QDesktopServices::openUrl(url);
+#endif
 }
 
 void QtDialogs::beep()
 {
+#ifdef Q_OS_WIN
+    MessageBeep(MB_OK);
+#else
     QApplication::beep();
+#endif
 }
 
 } // namespace zenir

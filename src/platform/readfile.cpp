@@ -1,14 +1,91 @@
 #include "platform/readfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace zenir {
+
+#ifdef Q_OS_WIN
+
+namespace {
+
+QString lastErrorText()
+{
+    wchar_t *buffer = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, GetLastError(), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    const QString text = n ? QString::fromWCharArray(buffer, int(n)).trimmed() : QString();
+    LocalFree(buffer);
+    return text;
+}
+
+} // namespace
+
+ReadFailure readRegularFile(const QString &path, qint64 maxSize, QByteArray *bytes, QString *error)
+{
+    if (path.isEmpty())
+        return ReadFailure::Open;
+    // A folder cannot be opened this way; a device or pipe opens and is told apart by its
+    // type before anything is read from it.
+    const std::wstring name =
+        QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return ReadFailure::Open;
+    struct Closer
+    {
+        HANDLE h;
+        ~Closer() { CloseHandle(h); }
+    } closer{file};
+    if (GetFileType(file) != FILE_TYPE_DISK)
+        return ReadFailure::NotRegular;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size))
+        return ReadFailure::Open;
+    if (size.QuadPart > maxSize)
+        return ReadFailure::TooLarge;
+
+    QByteArray out(qsizetype(size.QuadPart) + 1, Qt::Uninitialized);
+    qsizetype done = 0;
+    for (;;) {
+        if (done == out.size()) {
+            if (done > maxSize)
+                return ReadFailure::TooLarge;
+            out.resize(qMin<qsizetype>(qsizetype(maxSize) + 1, qMax<qsizetype>(done * 2, 4096)));
+        }
+        DWORD got = 0;
+        const DWORD want = DWORD(qMin<qsizetype>(out.size() - done, 1 << 30));
+        if (!ReadFile(file, out.data() + done, want, &got, nullptr)) {
+            if (error)
+                *error = lastErrorText();
+            return ReadFailure::Read;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    if (done > maxSize)
+        return ReadFailure::TooLarge;
+    out.truncate(done);
+    *bytes = std::move(out);
+    return ReadFailure::None;
+}
+
+#else
+
 namespace {
 
 ReadFailure kindOf(const struct stat &st)
@@ -89,5 +166,7 @@ ReadFailure readRegularFile(const QString &path, qint64 maxSize, QByteArray *byt
     *bytes = std::move(out);
     return ReadFailure::None;
 }
+
+#endif
 
 } // namespace zenir

@@ -55,7 +55,9 @@ bool installRussian(QCoreApplication &app)
 {
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     auto *qt = new QTranslator(&app);
-    const bool found = qt->load(QStringLiteral("qtbase_ru"), dir);
+    // The Windows program carries Qt's Russian texts inside: no Qt is installed beside it.
+    const bool found = qt->load(QStringLiteral("qtbase_ru"), dir) ||
+                       qt->load(QStringLiteral("qtbase_ru"), QStringLiteral(":/translations"));
     if (found)
         QCoreApplication::installTranslator(qt);
     else

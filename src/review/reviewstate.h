@@ -29,7 +29,7 @@ struct ReviewState
     Text255 BanFileExit;
     bool AttCloseMSWOnExit = true;
     bool ForceTerminateMSW = true;
-    Text255 WordEngine; // "auto", "libreoffice" or "builtin"; read, never written
+    Text255 WordEngine; // "auto", "libreoffice", "builtin" or "word"; read, never written
 
     // Section files last used ("ParagraphFileName"): paths as the file system gives them,
     // whole. The settings file holds them as code-page text only where that names the

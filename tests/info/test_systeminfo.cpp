@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -18,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace zenir;
 
@@ -74,6 +78,19 @@ TEST(KernelRelease, LeadingMajorAndMinor)
     }
 }
 
+#ifdef Q_OS_WIN
+TEST(WindowsVersion, TheVersionWordsLowBytes)
+{
+    const SystemVersion v = systemVersion();
+    EXPECT_EQ(v.name, "WINDOWS");
+    const DWORD word = GetVersion();
+    EXPECT_EQ(v.major, int(LOBYTE(LOWORD(word))));
+    EXPECT_EQ(v.minor, int(HIBYTE(LOWORD(word))));
+    EXPECT_GE(v.major, 5);
+    EXPECT_EQ(versionLine(v), cp1251(u"Версия    WINDOWS ' ") + QByteArray::number(v.major) + '.' +
+                                  QByteArray::number(v.minor));
+}
+#else
 TEST(KernelRelease, ThisMachineNamesItsKernel)
 {
     const SystemVersion v = systemVersion();
@@ -86,6 +103,7 @@ TEST(KernelRelease, ThisMachineNamesItsKernel)
     EXPECT_EQ(versionLine(v), cp1251(u"Версия    Linux ' ") + QByteArray::number(v.major) + '.' +
                                   QByteArray::number(v.minor));
 }
+#endif
 
 TEST(MemoryLine, KibibytesOfTotalAndAvailable)
 {
@@ -259,6 +277,14 @@ TEST_F(InfoCommands, HelpOpensReadMeOfTheStartDirectoryAfterTheCurrentOneMoved)
     putFile(elsewhere.filePath(QStringLiteral("Read_Me.txt")), "elsewhere\r\n");
     QDir::setCurrent(elsewhere.path()); // as a file dialog may do
     form->action("Help_1")->trigger();
+#ifdef Q_OS_WIN
+    // Windows hands the file to the shell.
+    ASSERT_EQ(dialogs.shellOpens.size(), 1);
+    EXPECT_EQ(QFileInfo(dialogs.shellOpens[0].toLocalFile()),
+              QFileInfo(path(QStringLiteral("Read_Me.txt"))));
+    EXPECT_FALSE(form->findChild<HelpWindow *>());
+    return;
+#endif
     const auto *help = form->findChild<HelpWindow *>();
     ASSERT_TRUE(help);
     EXPECT_EQ(help->view()->toPlainText(), QStringLiteral("справка папки запуска\n"));

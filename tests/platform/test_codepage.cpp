@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 #include "platform/fixedtext.h"
 
+#include <QStringDecoder>
 #include <gtest/gtest.h>
 
 using namespace zenir;
@@ -11,6 +12,21 @@ TEST(CodePage, EveryByteRoundTrips)
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
     EXPECT_EQ(cp::fromUnicode(cp::toUnicode(all)), all);
+}
+
+TEST(CodePage, OwnTableAgreesWithQtsConverter)
+{
+    // Qt's converter for the code page exists where Qt was built with ICU (Linux); the
+    // program's own table must give the very same characters.
+    QStringDecoder decoder("windows-1251");
+    if (!decoder.isValid())
+        GTEST_SKIP() << "this Qt has no converter for windows-1251";
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const QString s = decoder.decode(QByteArrayView(&byte, 1));
+        ASSERT_EQ(s.size(), 1) << b;
+        EXPECT_EQ(cp::windows1251(uchar(b)), s.at(0).unicode()) << "byte " << b;
+    }
 }
 
 TEST(CodePage, CyrillicIsWindows1251)

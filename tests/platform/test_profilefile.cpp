@@ -599,6 +599,9 @@ TEST(ProfileFile, FolderWithoutWriteBitsFailsForEveryone)
 
 TEST(ProfileFile, FullDiskKeepsTheOldFile)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows cannot limit the size of a process's files";
+#endif
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Zenir.ini"));
     const QByteArray old = "[S]\r\nk=old\r\n" + QByteArray(80, ';') + "\r\n";
@@ -613,6 +616,7 @@ TEST(ProfileFile, FullDiskKeepsTheOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Zenir.ini")});
 }
 
+#ifndef Q_OS_WIN // POSIX permission bits
 // Run as root, a save gives the new file the owner and group of the one it replaces, as
 // well as its permissions, so the user's own saves still work. Section files are
 // replaced the same way.
@@ -659,3 +663,4 @@ TEST(ProfileFile, ReplacingKeepsOwnerAndGroup)
     ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &made), 0);
     EXPECT_EQ(made.st_uid, ::geteuid());
 }
+#endif

@@ -3,6 +3,7 @@
 #include "review/sectiontable.h"
 #include "support/printers.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace zenir;
@@ -71,16 +72,18 @@ TEST(SectionTable, RowsPathsAndFilters)
 {
     ReviewState s;
     s.StartDir = QStringLiteral("/home/sv/zenir");
-    const char *expected[] = {"/home/sv/zenir/About/Default.abt", "/home/sv/zenir/How/Default.how",
-                              "/home/sv/zenir/Person/Default.prs",
-                              "/home/sv/zenir/Useful/Default.use",
-                              "/home/sv/zenir/Infer/Default.inf"};
+    // What the program appends to StartDir uses the platform's separator.
+    const auto under = [](const QString &start, const char *relative) {
+        return start + QDir::toNativeSeparators(QLatin1String(relative));
+    };
+    const char *expected[] = {"/About/Default.abt", "/How/Default.how", "/Person/Default.prs",
+                              "/Useful/Default.use", "/Infer/Default.inf"};
     for (int row = 1; row <= 5; ++row)
-        EXPECT_EQ(defaultPath(s, row), QLatin1String(expected[row - 1]));
-    EXPECT_EQ(sectionFolder(s, 2), QStringLiteral("/home/sv/zenir/How/"));
+        EXPECT_EQ(defaultPath(s, row), under(s.StartDir, expected[row - 1]));
+    EXPECT_EQ(sectionFolder(s, 2), under(s.StartDir, "/How/"));
 
     s.StartDir = QStringLiteral("/"); // a separator is inserted whatever StartDir ends with
-    EXPECT_EQ(defaultPath(s, 1), QStringLiteral("//About/Default.abt"));
+    EXPECT_EQ(defaultPath(s, 1), under(s.StartDir, "/About/Default.abt"));
 
     EXPECT_EQ(sectionFilter(1), QStringLiteral("ABT - files|*.abt|All files|*.*"));
     EXPECT_EQ(sectionFilter(5), QStringLiteral("INF - files|*.inf|All files|*.*"));
@@ -96,9 +99,10 @@ TEST(SectionTable, PathsKeepTheStartDirectoryWhole)
     for (const QString &start : starts) {
         ReviewState s;
         s.StartDir = start;
-        EXPECT_EQ(defaultPath(s, 1), start + QStringLiteral("/About/Default.abt"));
+        EXPECT_EQ(defaultPath(s, 1),
+                  start + QDir::toNativeSeparators(QStringLiteral("/About/Default.abt")));
         EXPECT_EQ(startDirFile(s, QStringLiteral("Zenir.ini")),
-                  start + QStringLiteral("/Zenir.ini"));
+                  start + QDir::separator() + QStringLiteral("Zenir.ini"));
     }
 }
 

@@ -78,7 +78,8 @@ TEST_F(MainWindow, StartsWithTheDesignedWindowAndPage)
     EXPECT_EQ(form->action("Popup_Paste")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     EXPECT_EQ(form->action("Exit_Program")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
     EXPECT_EQ(state.StartDir, QDir::toNativeSeparators(dir.path()));
-    EXPECT_EQ(state.Par_Useful, dir.path() + QStringLiteral("/Useful/Default.use"));
+    EXPECT_EQ(state.Par_Useful,
+              QDir::toNativeSeparators(dir.path() + QStringLiteral("/Useful/Default.use")));
 }
 
 TEST_F(MainWindow, AnchoredControlsFollowTheWidth)

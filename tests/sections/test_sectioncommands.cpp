@@ -4,6 +4,7 @@
 #include "support/filesizelimit.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QMimeData>
 #include <QTextCursor>
@@ -80,7 +81,7 @@ TEST_F(SectionFixture, MissingFolderAnsweredYesCreatesFolderAndEmptyDefaultFile)
     EXPECT_EQ(r.fileName, QStringLiteral("Default.use"));
     EXPECT_EQ(r.filter, QStringLiteral("USE - files|*.use|All files|*.*"));
     EXPECT_EQ(r.defaultExt, QStringLiteral("use"));
-    EXPECT_EQ(r.folder, folder);
+    EXPECT_EQ(r.folder, QDir::toNativeSeparators(folder));
 
     // The next load finds the file: no question.
     form->LoadToMemo();
@@ -124,9 +125,10 @@ TEST_F(SectionFixture, DefaultFileThatCannotBeCreatedEndsTheCommand)
     state.CurrentSection = 1;
     dialogs.messageAnswers = {MessageAnswer::Yes};
     guarded([&] { form->LoadToMemo(); });
-    EXPECT_EQ(dialogs.errors(),
-              QStringList{QStringLiteral("Cannot create file ") +
-                          path(QStringLiteral("plain/About/Default.abt")) + QLatin1Char('.')});
+    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Cannot create file ") +
+                                            QDir::toNativeSeparators(
+                                                path(QStringLiteral("plain/About/Default.abt"))) +
+                                            QLatin1Char('.')});
     EXPECT_TRUE(dialogs.openRequests.isEmpty());
     EXPECT_EQ(form->memoText(3), macroText);
 }
@@ -172,9 +174,11 @@ TEST_F(SectionFixture, QuestionText)
         const QString start = path(QString::fromUtf16(c.folder));
         state.StartDir = QDir::toNativeSeparators(start);
         const QString expected =
-            QStringLiteral("В каталоге ") + dir.path().toUpper() + // the temporary folder is ASCII
-            QLatin1Char('/') + QString::fromUtf16(c.shown) +
-            QStringLiteral("/INFER/ не найдено ни одного файла с содержимым раздела "
+            QStringLiteral("В каталоге ") +
+            QDir::toNativeSeparators(dir.path().toUpper() + // the temporary folder is ASCII
+                                     QLatin1Char('/') + QString::fromUtf16(c.shown) +
+                                     QStringLiteral("/INFER/")) +
+            QStringLiteral(" не найдено ни одного файла с содержимым раздела "
                            "'Выводы и оценка работы' (файлы с расширением INF).\n\r\n\r"
                            "Создать пустой файл с именем DEFAULT.INF ?");
         EXPECT_EQ(missingSectionFileQuestion(state, 5), expected);
@@ -211,7 +215,7 @@ TEST_F(SectionFixture, LineBreaksLoadAsLinesAndSaveAsCrLf)
     EXPECT_EQ(r.fileName, QStringLiteral("Default.how")) << "never the remembered file";
     EXPECT_EQ(r.filter, QStringLiteral("HOW - files|*.how|All files|*.*"));
     EXPECT_EQ(r.defaultExt, QStringLiteral("how"));
-    EXPECT_EQ(r.folder, path(QStringLiteral("How/")));
+    EXPECT_EQ(r.folder, QDir::toNativeSeparators(path(QStringLiteral("How/"))));
     EXPECT_EQ(fileBytes(target), QByteArray("one\r\ntwo\r\nthree\r\nfour\r\n"));
     EXPECT_EQ(state.Par_How, QDir::toNativeSeparators(target));
 }
@@ -257,7 +261,7 @@ TEST_F(SectionFixture, PathPast255BytesIsRememberedWhole)
     dialogs.fileAnswers = {file};
     form->LoadToMemo();
     EXPECT_EQ(form->memoText(1), QByteArray("long"));
-    EXPECT_EQ(state.Par_About, file);
+    EXPECT_EQ(state.Par_About, QDir::toNativeSeparators(file));
 
     state.Par_About = QStringLiteral("old");
     const QString saved = folder + QStringLiteral("/saved.abt");
@@ -265,7 +269,7 @@ TEST_F(SectionFixture, PathPast255BytesIsRememberedWhole)
     state.CurrentSection = 1; // the expansion after the load left no section current
     form->SaveFromMemo();
     EXPECT_EQ(fileBytes(saved), QByteArray("long"));
-    EXPECT_EQ(state.Par_About, saved);
+    EXPECT_EQ(state.Par_About, QDir::toNativeSeparators(saved));
 }
 
 TEST_F(SectionFixture, FailedLoadKeepsTextAndPath)
@@ -281,8 +285,8 @@ TEST_F(SectionFixture, FailedLoadKeepsTextAndPath)
     dialogs.fileAnswers = {missing, folder};
     for (const QString &chosen : {missing, folder}) {
         EXPECT_FALSE(guarded([&] { form->LoadToMemo(); }));
-        EXPECT_EQ(dialogs.errors().last(),
-                  QStringLiteral("Cannot open file ") + chosen + QLatin1Char('.'));
+        EXPECT_EQ(dialogs.errors().last(), QStringLiteral("Cannot open file ") +
+                                               QDir::toNativeSeparators(chosen) + QLatin1Char('.'));
         EXPECT_EQ(form->memoText(1), macroText) << "the unsaved text stays";
         EXPECT_EQ(form->memoText(4), macroText) << "no macros are expanded";
         EXPECT_EQ(state.Par_About, before);
@@ -298,14 +302,17 @@ TEST_F(SectionFixture, SaveIntoMissingFolderFails)
     dialogs.fileAnswers = {file};
     int writes = 0;
     EXPECT_FALSE(guarded([&] { saveFromMemo(state, *form, [&] { ++writes; }); }));
-    EXPECT_EQ(dialogs.errors(),
-              QStringList{QStringLiteral("Cannot create file ") + file + QLatin1Char('.')});
+    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Cannot create file ") +
+                                            QDir::toNativeSeparators(file) + QLatin1Char('.')});
     EXPECT_EQ(writes, 0) << "the settings file is not written";
     EXPECT_EQ(state.Par_About, before);
 }
 
 TEST_F(SectionFixture, FailedSaveKeepsTheOldFile)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows cannot limit the size of a process's files";
+#endif
     const QString file = path(QStringLiteral("About/kept.abt"));
     putFile(file, "old text");
     state.CurrentSection = 1;
@@ -332,6 +339,7 @@ TEST_F(SectionFixture, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(state.Par_About, before);
 }
 
+#ifndef Q_OS_WIN // a socket, FIFO or device file
 // A device or FIFO picked in a dialog is refused at once: nothing waits for it, and a
 // save leaves it what it was.
 TEST_F(SectionFixture, PickedDeviceOrFifoIsRefused)
@@ -367,6 +375,7 @@ TEST_F(SectionFixture, PickedDeviceOrFifoIsRefused)
     }
     EXPECT_FALSE(QFileInfo(fifo).isFile()) << "the FIFO was not replaced";
 }
+#endif
 
 // A section file or folder without any write bit is read-only for everyone, root included,
 // as the settings file is: the save is refused and the old file kept as it was.
@@ -398,7 +407,8 @@ TEST_F(SectionFixture, SectionFileWithoutWriteBitsIsKept)
         int writes = 0;
         EXPECT_FALSE(guarded([&] { saveFromMemo(state, *form, [&] { ++writes; }); }));
         EXPECT_EQ(dialogs.errors(),
-                  QStringList{QStringLiteral("Cannot create file ") + c.target + QLatin1Char('.')});
+                  QStringList{QStringLiteral("Cannot create file ") +
+                              QDir::toNativeSeparators(c.target) + QLatin1Char('.')});
         EXPECT_EQ(writes, 0);
         EXPECT_EQ(state.Par_About, before);
         EXPECT_EQ(QFileInfo(c.chmod).permissions(), mode);

@@ -2,6 +2,7 @@
 #include "sections/sectionfile.h"
 #include "support/files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -42,7 +43,8 @@ TEST(SectionFile, Failures)
         readSectionFile(missing);
         FAIL() << "a missing file was read";
     } catch (const Error &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Cannot open file ") + missing);
+        EXPECT_EQ(e.text(),
+                  QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(missing));
     }
     EXPECT_THROW(readSectionFile(dir.path()), Error);
 
@@ -51,7 +53,8 @@ TEST(SectionFile, Failures)
         writeSectionFile(noFolder, "text");
         FAIL() << "a file was created in a missing folder";
     } catch (const Error &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Cannot create file ") + noFolder);
+        EXPECT_EQ(e.text(),
+                  QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(noFolder));
     }
     EXPECT_FALSE(fileExists(QString()));
     EXPECT_FALSE(fileExists(dir.path()));

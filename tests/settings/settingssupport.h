@@ -10,9 +10,11 @@
 #include <array>
 #include <cstring>
 #include <gtest/gtest.h>
+#ifndef Q_OS_WIN
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace zenir {
 
@@ -55,6 +57,7 @@ public:
     void setChecked(CheckItem item, bool checked) override { checks.at(int(item)) = checked; }
 };
 
+#ifndef Q_OS_WIN
 // A file that exists and is no folder, yet cannot be read by anyone, root included:
 // a local socket. Answers the socket's descriptor, to be closed by the caller.
 inline int putUnopenableFile(const QString &path)
@@ -68,6 +71,7 @@ inline int putUnopenableFile(const QString &path)
     EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     return fd;
 }
+#endif
 
 // The error box's text for a section file that is a device, FIFO or socket.
 inline QString notRegularFileError(const QString &path)

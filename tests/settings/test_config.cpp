@@ -7,6 +7,8 @@
 #include "support/printers.h"
 #include "support/scripteddialogs.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <array>
 #include <gtest/gtest.h>
@@ -73,9 +75,11 @@ TEST_F(Config, SettingsPathIsStartDirAndFileName)
 {
     EXPECT_EQ(settingsPath(s), QDir::toNativeSeparators(ini()));
     s.StartDir = QStringLiteral("/");
-    EXPECT_EQ(settingsPath(s), QStringLiteral("//Zenir.ini")) << "a root keeps its own separator";
+    EXPECT_EQ(settingsPath(s), u'/' + QDir::separator() + QStringLiteral("Zenir.ini"))
+        << "a root keeps its own separator";
     s.StartDir = QString(250, QLatin1Char('d'));
-    EXPECT_EQ(settingsPath(s), s.StartDir + QStringLiteral("/Zenir.ini")) << "never cut";
+    EXPECT_EQ(settingsPath(s), s.StartDir + QDir::separator() + QStringLiteral("Zenir.ini"))
+        << "never cut";
 }
 
 TEST_F(Config, WithoutAFileOnlyTheFixedFallBacksChange)
@@ -339,6 +343,7 @@ TEST_F(Config, AStalePathFallsBackToTheDefault)
     EXPECT_EQ(stored("ParagraphFileName", "Par_About"), def) << "the default path is written back";
 }
 
+#ifndef Q_OS_WIN // a socket, FIFO or device file
 TEST_F(Config, AnUnreadableSectionFileEndsTheReading)
 {
     putFile(sectionFile(1), "about");
@@ -359,6 +364,7 @@ TEST_F(Config, AnUnreadableSectionFileEndsTheReading)
     EXPECT_EQ(page.memos[3], "kept 3") << "later sections are not loaded";
     EXPECT_EQ(s.Par_Useful, cp::toUnicode(gone)) << "later paths are not checked";
 }
+#endif
 
 TEST_F(Config, UseConfigShowsLinesAndOptions)
 {
@@ -590,11 +596,19 @@ struct FileStamp
 
 FileStamp stampOf(const QString &path)
 {
+#ifdef Q_OS_WIN
+    // No inode numbers here: the modification time (to the 100 ns the file system keeps) tells.
+    const QFileInfo info(path);
+    EXPECT_TRUE(info.exists());
+    const qint64 ms = info.lastModified().toMSecsSinceEpoch();
+    return {0, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+#else
     struct stat st
     {
     };
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     return {st.st_ino, st.st_mtim};
+#endif
 }
 
 } // namespace

@@ -171,6 +171,7 @@ TEST_F(StartFolder, PathsReadFromTheSettingsFileAreKeptWhole)
     EXPECT_EQ(form->memoText(2), "long");
 }
 
+#ifndef Q_OS_WIN // a socket, FIFO or device file
 // A device, FIFO or socket named as a section file, or a file past the size limit, is
 // reported at once; nothing waits for it and the page still starts.
 TEST_F(StartFolder, ASectionFileThatIsNoRegularFileIsReportedAtOnce)
@@ -205,3 +206,4 @@ TEST_F(StartFolder, ASectionFileThatIsNoRegularFileIsReportedAtOnce)
         EXPECT_EQ(form->memoText(1), QByteArray());
     }
 }
+#endif

@@ -57,6 +57,7 @@ TEST_F(Window, StartsWithoutASettingsFile)
     EXPECT_FALSE(QFile::exists(ini()));
 }
 
+#ifndef Q_OS_WIN // a socket, FIFO or device file
 // A section file that cannot be read at start-up is reported, and the page is still made.
 TEST_F(Window, StartsDespiteAnUnreadableSectionFile)
 {
@@ -83,6 +84,7 @@ TEST_F(Window, StartsDespiteAnUnreadableSectionFile)
     EXPECT_EQ(form->action("Popup_Load")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_EQ(form->action("Popup_ExtMacros")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
 }
+#endif
 
 TEST_F(Window, RestoringReloadsSectionsWhoseFilesExist)
 {
@@ -103,6 +105,7 @@ TEST_F(Window, RestoringReloadsSectionsWhoseFilesExist)
     EXPECT_FALSE(checked("S_15"));
 }
 
+#ifndef Q_OS_WIN // a socket, FIFO or device file
 TEST_F(Window, RestoringStopsBeforeTheLabelsWhenASectionCannotBeRead)
 {
     start();
@@ -117,6 +120,7 @@ TEST_F(Window, RestoringStopsBeforeTheLabelsWhenASectionCannotBeRead)
         << "the labels keep their state";
     EXPECT_FALSE(checked("FullScreen"));
 }
+#endif
 
 TEST_F(Window, SpacingItemsCarryTheirCheckMarks)
 {

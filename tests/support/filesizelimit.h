@@ -1,9 +1,22 @@
 #pragma once
 
+#include <QtGlobal>
 #include <csignal>
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
+#endif
 
 namespace zenir {
+
+#ifdef Q_OS_WIN
+// Windows has no limit of this kind: the tests that need one skip themselves there.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64) {}
+    bool active() const { return false; }
+};
+#else
 
 // While it lives, files may grow no larger than the given size, as on a full disk:
 // a write past it fails instead of ending the process.
@@ -33,5 +46,7 @@ private:
     void (*m_oldHandler)(int) = nullptr;
     bool m_active = false;
 };
+
+#endif
 
 } // namespace zenir

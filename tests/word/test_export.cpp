@@ -2,6 +2,7 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "review/reviewstate.h"
+#include "reviewexpectations.h"
 #include "support/scripteddialogs.h"
 #include "word/export.h"
 #include "word/recordingwordbasic.h"
@@ -73,58 +74,12 @@ const std::string justified =
 
 TEST_F(ExportFixture, TypicalReviewSendsTheWholeSequence)
 {
-    state.Str_Per = true;
-    state.MSW_FS = true;
-    page.setSection(1, {{QStringLiteral("Работа посвящена "), QStringLiteral("учету овец.")}});
-    page.setSection(2, {{QStringLiteral("Цель достигнута.")}});
-    page.setSection(3, {{QStringLiteral("Вклад личный.")}});
-    page.setSection(4, {{QStringLiteral("Польза есть.")}});
-    page.setSection(5, {{QStringLiteral("Оценка: отлично.")}});
+    typicalReview(state, page);
 
     exportReview(state, page);
 
     EXPECT_EQ(engine.journal().front(), "#1 created");
-    EXPECT_EQ(transcript(),
-              (Lines{
-                  "AppShow()",
-                  "FileNew(\"Normal\")",
-                  "SpacePara15()",
-                  "ToolsHyphenation(AutoHyphenation=1)",
-                  "ToggleFull()",
-                  "FormatParagraph(LeftIndent=0, RightIndent=0, Alignment=1, FirstIndent=0)",
-                  "Bold()",
-                  "Insert(\"ОТЗЫВ\\r\\r\")",
-                  "Insert(\"на дипломный проект студента\\r\\r\")",
-                  "Bold()",
-                  "Insert(\"Сидорова Петра Ильича\\r\\r\")",
-                  "Insert(\"по теме\\r\\r\")",
-                  "Bold()",
-                  "Insert(\"'Учет \\\"овец\\\" \\r\")",
-                  "Bold()",
-                  "Insert(\"в хозяйстве'\\r\")",
-                  "InsertPara()",
-                  justified,
-                  "Insert(\"Работа посвящена \")",
-                  "Insert(\"учету овец.\")",
-                  "InsertPara()",
-                  justified,
-                  "Insert(\"Цель достигнута.\")",
-                  "InsertPara()",
-                  justified,
-                  "Insert(\"Вклад личный.\")",
-                  "InsertPara()",
-                  justified,
-                  "Insert(\"Польза есть.\")",
-                  "InsertPara()",
-                  justified,
-                  "Insert(\"Оценка: отлично.\")",
-                  "InsertPara()",
-                  "FormatParagraph(LeftIndent=0, RightIndent=0, Alignment=0, FirstIndent=0)",
-                  "Insert(\"\\rРуководитель дипломной работы \\nдоцент кафедры ИТ\\r\")",
-                  "FormatParagraph(LeftIndent=0, RightIndent=0, Alignment=2, FirstIndent=0)",
-                  "Insert(\"Петров П. П.\")",
-                  "EditGoTo(\"l12\")",
-              }));
+    EXPECT_EQ(transcript(), typicalReviewCalls());
     EXPECT_EQ(state.WordBasicSession, engine.instances().at(0));
     EXPECT_TRUE(dialogs.messages.isEmpty());
     // Texts go as code-page bytes, integers as integers.

@@ -4,6 +4,9 @@
 #include "platform/error.h"
 #include "review/reviewstate.h"
 #include "word/libreoffice/libreofficemodule.h"
+#ifdef Q_OS_WIN
+#include "word/comwordbasic.h"
+#endif
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -178,6 +181,8 @@ WordEngine wordEngineFromSetting(const QByteArray &value)
         return WordEngine::LibreOffice;
     if (v.compare("builtin", Qt::CaseInsensitive) == 0)
         return WordEngine::Builtin;
+    if (v.compare("word", Qt::CaseInsensitive) == 0)
+        return WordEngine::Word;
     return WordEngine::Auto;
 }
 
@@ -187,6 +192,12 @@ WordBasicRef createWordBasicForEngine(WordEngine engine,
 {
     if (engine == WordEngine::Builtin)
         return createBuiltin();
+#ifdef Q_OS_WIN
+    if (engine == WordEngine::Word || comClassRegistered("Word.Basic"))
+        return createComWordBasic("Word.Basic");
+    if (engine == WordEngine::Auto)
+        return createBuiltin();
+#endif
     try {
         return createLibreOfficeWordBasic(start);
     } catch (const LibreOfficeStartCancelled &) {

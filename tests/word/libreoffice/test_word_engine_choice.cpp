@@ -90,7 +90,8 @@ TEST(WordEngineSetting, ValuesNameTheEngine)
         {" builtin ", WordEngine::Builtin},
         {"BUILTIN", WordEngine::Builtin},
         {"", WordEngine::Auto},
-        {"word", WordEngine::Auto},
+        {"word", WordEngine::Word},
+        {" Word ", WordEngine::Word},
         {"libre office", WordEngine::Auto},
     };
     for (const auto &c : cases)

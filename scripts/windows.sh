@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Windows job: takes (or builds) the cached static Qt, cross-builds zenir.exe and the tests
+# with mingw-w64 in build-windows/, runs the tests under Wine through CTest, and makes
+# dist/zenir-windows-x64.zip (the program, Read_Me.txt and the sample section folders).
+# Usage: windows.sh [--no-tests]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZENIR_WINDOWS_BUILD:-$root/build-windows}
+run_tests=1
+[ "${1:-}" = --no-tests ] && run_tests=0
+
+"$root/scripts/deps.sh"
+cache=$("$root/scripts/qt-windows.sh" | tail -n1)
+
+# A Wine of its own under the build folder: 64-bit, quiet, without the Mono and Gecko
+# installers, its code page Russian when the system has a Russian locale (the program keeps
+# its texts in Windows-1251 either way).
+export WINEPREFIX=$build/wineprefix WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+if locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+    export LC_ALL=ru_RU.UTF-8
+fi
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+
+nice -n 10 "$cache/qt6-win64/bin/qt-cmake" -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw64.cmake" \
+    -DZENIR_WINDOWS_DEPS="$cache/deps" -DZENIR_BENCH=OFF \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >/dev/null
+nice -n 10 cmake --build "$build" -j "$(nproc)"
+
+if [ "$run_tests" = 1 ]; then
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        "$wine" wineboot -i >/dev/null 2>&1
+        wineserver -w
+        # Qt's default interface font: a sans font of the right metrics instead of a serif.
+        cp /usr/share/fonts/truetype/liberation2/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" \
+            2>/dev/null || true
+    fi
+    # One X server for the tests that open real windows; the others pick the offscreen
+    # platform themselves. Wine runs one test binary at a time.
+    (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" \
+        ctest --output-on-failure --timeout 300 -j 1)
+    wineserver -k 2>/dev/null || true
+fi
+
+# The download: one folder holding the program and its texts.
+dist=$root/dist
+stage=$build/zip/zenir
+rm -rf "$build/zip"
+mkdir -p "$stage" "$dist"
+x86_64-w64-mingw32-strip -o "$stage/zenir.exe" "$build/src/zenir.exe"
+cp -r "$root/data/workdir/." "$stage/"
+rm -f "$dist/zenir-windows-x64.zip"
+(cd "$build/zip" && zip -q -r -X "$dist/zenir-windows-x64.zip" zenir)
+echo "Windows download: $dist/zenir-windows-x64.zip"

@@ -1,0 +1,201 @@
+// The COM engine against a stand-in "Word.Basic" local server registered for this user.
+#include "app/guard.h"
+#include "fakepage.h"
+#include "platform/error.h"
+#include "review/reviewstate.h"
+#include "reviewexpectations.h"
+#include "support/scripteddialogs.h"
+#include "word/comwordbasic.h"
+#include "word/export.h"
+#include "word/libreoffice/libreofficeengine.h"
+#include "word/wordbasicfactory.h"
+#include "wordbasic_server.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+using namespace zenir;
+
+namespace {
+
+bool setValue(HKEY root, const wchar_t *key, const wchar_t *name, const QString &value)
+{
+    HKEY k = nullptr;
+    if (RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) != ERROR_SUCCESS)
+        return false;
+    const std::wstring v = value.toStdWString();
+    const LONG rc = RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(v.c_str()),
+                                   DWORD((v.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(k);
+    return rc == ERROR_SUCCESS;
+}
+
+void setValue(const wchar_t *key, const wchar_t *name, const QString &value)
+{
+    ASSERT_TRUE(setValue(HKEY_CURRENT_USER, key, name, value));
+}
+
+// The class and its program identifier, registered for this user as an installation without
+// administrator rights does. Wine's COM (8.0) looks up classes only in the machine's part of
+// HKEY_CLASSES_ROOT, so they go there too where the process may write it (Wine's may).
+void registerClass(const wchar_t *key, const QString &value)
+{
+    setValue(key, nullptr, value);
+    setValue(HKEY_LOCAL_MACHINE, key, nullptr, value);
+}
+
+// The stand-in server, registered per user under the program identifier "Word.Basic", and the
+// log of its calls in a folder of the test's own.
+struct ComEngine : ::testing::Test
+{
+    QTemporaryDir dir;
+    QString log = dir.filePath(QStringLiteral("calls.txt"));
+    ScriptedDialogs dialogs;
+
+    ComEngine()
+    {
+        const QString server = QDir::toNativeSeparators(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/zenir_wordbasic_server.exe"));
+        const QString clsid = QString::fromWCharArray(testServerClassIdText);
+        registerClass(L"Software\\Classes\\Word.Basic\\CLSID", clsid);
+        registerClass(L"Software\\Classes\\Word.Basic", QStringLiteral("Word.Basic"));
+        const std::wstring local = std::wstring(testServerClassKey) + L"\\LocalServer32";
+        registerClass(local.c_str(), u'"' + server + u'"');
+        setValue(testServerClassKey, L"Log", QDir::toNativeSeparators(log));
+        failWith({}, {});
+        registerWordEngine("word", [] { return createComWordBasic("Word.Basic"); });
+        selectWordEngine("word");
+    }
+    ~ComEngine() override { selectWordEngine(builtinEngineName); }
+
+    void failWith(const QString &command, const QString &text)
+    {
+        setValue(testServerClassKey, L"Fail", command);
+        setValue(testServerClassKey, L"FailText", text);
+    }
+
+    // The calls the server received, in order, and the process number of the (last) server.
+    std::vector<std::string> calls(DWORD *pid = nullptr)
+    {
+        std::vector<std::string> out;
+        QFile file(log);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "the server never started";
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.startsWith("#server ")) {
+                if (pid)
+                    *pid = DWORD(line.mid(8).toULong());
+            } else if (!line.isEmpty()) {
+                out.push_back(line.toStdString());
+            }
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(ComEngine, TheProgramIdentifierIsFoundInTheUsersClasses)
+{
+    EXPECT_TRUE(comClassRegistered("Word.Basic"));
+    EXPECT_FALSE(comClassRegistered("Zenir.NoSuchServer"));
+    try {
+        createComWordBasic("Zenir.NoSuchServer");
+        ADD_FAILURE() << "created what is not registered";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Zenir.NoSuchServer: ")))
+            << e.text().toStdString();
+    }
+}
+
+TEST_F(ComEngine, AutoAndWordMeanWordWhenItIsRegistered)
+{
+    for (const WordEngine engine : {WordEngine::Auto, WordEngine::Word}) {
+        bool builtinMade = false;
+        const WordBasicRef word = createWordBasicForEngine(engine, [&] {
+            builtinMade = true;
+            return WordBasicRef();
+        });
+        ASSERT_TRUE(word);
+        EXPECT_FALSE(builtinMade);
+        word->call("AppShow");
+        const auto sent = calls();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), "AppShow()");
+    }
+    EXPECT_EQ(wordEngineFromSetting("word"), WordEngine::Word);
+}
+
+TEST_F(ComEngine, ExportSendsWhatTheRecordingEngineRecords)
+{
+    ReviewState state;
+    FakePage page;
+    typicalReview(state, page);
+
+    exportReview(state, page);
+
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(calls(), typicalReviewCalls());
+    // Values come back: text in the code page, WordBasic's short integers as integers.
+    EXPECT_EQ(valueText(callWord(state.WordBasicSession, "AppInfo", {wbInt(2)})),
+              cpText(u"6.0 (тест)"));
+    EXPECT_EQ(callWord(state.WordBasicSession, "AppIsRunning", {wbText("Microsoft Word")}),
+              QVariant(-1));
+    const auto after = calls();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back(), "AppIsRunning(\"Microsoft Word\")");
+}
+
+TEST_F(ComEngine, FailuresCarryTheirTextToTheErrorBox)
+{
+    const QString text = QStringLiteral("Документ защищен: вставка запрещена");
+    failWith(QStringLiteral("Insert"), text);
+    ReviewState state;
+    FakePage page;
+    typicalReview(state, page);
+
+    EXPECT_FALSE(guarded([&] { exportReview(state, page); }));
+
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, errorBoxText(text));
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    const auto sent = calls();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), "Insert(\"ОТЗЫВ\\r\\r\")") << "the export stops at the failure";
+
+    // A name the server does not know fails with the system's text, naming the command.
+    try {
+        callWord(state.WordBasicSession, "UnknownCommand");
+        ADD_FAILURE() << "an unknown command answered";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("UnknownCommand: ")))
+            << e.text().toStdString();
+    }
+}
+
+TEST_F(ComEngine, AppIsRunningAnswers0OnceWordHasGone)
+{
+    WordBasicRef word = createComWordBasic("Word.Basic");
+    EXPECT_EQ(word->call("AppIsRunning", {wbText("Microsoft Word")}), QVariant(-1));
+    DWORD pid = 0;
+    calls(&pid);
+    ASSERT_NE(pid, 0u);
+    HANDLE server = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    ASSERT_TRUE(server);
+    TerminateProcess(server, 1);
+    WaitForSingleObject(server, INFINITE);
+    CloseHandle(server);
+
+    EXPECT_EQ(word->call("AppIsRunning", {wbText("Microsoft Word")}), QVariant(0));
+    EXPECT_EQ(word->call("AppIsRunning", {wbText("Microsoft Word")}), QVariant(0));
+    // Any other command fails with the system's text.
+    try {
+        word->call("AppInfo", {wbInt(2)});
+        ADD_FAILURE() << "a gone server answered";
+    } catch (const Error &e) {
+        EXPECT_FALSE(e.text().isEmpty());
+    }
+}
