@@ -11,9 +11,8 @@
 
 namespace zenir {
 
-// Every header and footer line set, 1.5 line spacing, hyphenation and full screen on, a
-// typed line in each section.
-inline void typicalReview(ReviewState &state, FakePage &page)
+// Every header and footer line set, 1.5 line spacing, Word 7.0 never asked to quit.
+inline void typicalLines(ReviewState &state)
 {
     state.Head_1 = cpText(u"ОТЗЫВ");
     state.Head_2 = cpText(u"на дипломный проект студента");
@@ -26,6 +25,12 @@ inline void typicalReview(ReviewState &state, FakePage &page)
     state.Foot_2 = cpText(u"Петров П. П.");
     state.Str_Sp = 1;
     state.BanFileExit = "7.0";
+}
+
+// The lines above, hyphenation and full screen on, a typed line in each section.
+inline void typicalReview(ReviewState &state, FakePage &page)
+{
+    typicalLines(state);
     state.Str_Per = true;
     state.MSW_FS = true;
     page.setSection(1, {{QStringLiteral("Работа посвящена "), QStringLiteral("учету овец.")}});

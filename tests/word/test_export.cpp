@@ -23,20 +23,7 @@ struct ExportFixture : ::testing::Test
     ReviewState state;
     FakePage page;
 
-    ExportFixture()
-    {
-        state.Head_1 = cpText(u"ОТЗЫВ");
-        state.Head_2 = cpText(u"на дипломный проект студента");
-        state.Head_3 = cpText(u"Сидорова Петра Ильича");
-        state.Head_4 = cpText(u"по теме");
-        state.Head_51 = cpText(u"Учет \"овец\" ");
-        state.Head_52 = cpText(u"в хозяйстве");
-        state.Foot_11 = cpText(u"Руководитель дипломной работы ");
-        state.Foot_12 = cpText(u"доцент кафедры ИТ");
-        state.Foot_2 = cpText(u"Петров П. П.");
-        state.Str_Sp = 1;
-        state.BanFileExit = "7.0";
-    }
+    ExportFixture() { typicalLines(state); }
 
     RecordingWordBasic &word(int number = 1) { return *engine.instances().at(number - 1); }
     Lines transcript(int number = 1) { return word(number).transcript(); }
