@@ -1,6 +1,6 @@
 // The program's start-up up to the first paint of the main window, then an immediate exit.
 // Prints "painted <peak resident KiB>" at that moment for the start-up harness.
-#include "app/guard.h"
+#include "platform/guard.h"
 #include "platform/qtdialogs.h"
 #include "review/reviewstate.h"
 #include "review/tform1.h"

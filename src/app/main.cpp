@@ -1,5 +1,5 @@
 #include "app/commandline.h"
-#include "app/guard.h"
+#include "platform/guard.h"
 #include "platform/dialogs.h"
 #include "platform/qtdialogs.h"
 #include "platform/russian.h"

@@ -1,6 +1,6 @@
 #include "info/aboutbox.h"
 
-#include "app/guard.h"
+#include "platform/guard.h"
 #include "info/systeminfo.h"
 #include "platform/codepage.h"
 #include "review/geometry.h"

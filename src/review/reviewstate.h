@@ -1,13 +1,16 @@
 #pragma once
 
 #include "platform/fixedtext.h"
-#include "word/wordbasic.h"
 
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <memory>
 
 namespace zenir {
+
+// The word processor's session, known here only by name: the engines live above the review.
+class WordBasic;
 
 // Everything the program knows about the review except the section texts,
 // which live in the page's five memos. Texts are Windows-1251 bytes.
@@ -48,7 +51,7 @@ struct ReviewState
     // Run time only.
     QString StartDir;          // as the file system gives it, native separators, never cut
     quint8 CurrentSection = 0; // 0 none, 1..5 a row of the section table
-    WordBasicRef WordBasicSession;
+    std::shared_ptr<WordBasic> WordBasicSession;
     // Paths the user has been told the settings file cannot keep; each is told once.
     QSet<QString> unstorablePathsTold;
 

@@ -1,12 +1,12 @@
 #include "review/tform1.h"
 
-#include "app/guard.h"
+#include "platform/guard.h"
 #include "platform/codepage.h"
 #include "review/geometry.h"
 #include "review/linelabel.h"
 #include "review/memo.h"
 #include "review/sectiontable.h"
-#include "spell/spelling.h"
+#include "review/spelling.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

@@ -44,6 +44,10 @@ void TForm1::MSW_FullScreen()
 {
     switchFullScreen(m_state, *this);
 }
+void TForm1::SwitchSpellCheck()
+{
+    switchSpellCheck(m_state, *this);
+}
 void TForm1::AutoExtMacrosOnLoad()
 {
     switchMacrosOnLoad(m_state, *this);

@@ -1,6 +1,6 @@
 #include "word/documentwindow.h"
 
-#include "app/guard.h"
+#include "platform/guard.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "word/pageview.h"

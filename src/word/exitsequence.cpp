@@ -1,6 +1,6 @@
 #include "word/exitsequence.h"
 
-#include "app/guard.h"
+#include "platform/guard.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "review/page.h"

@@ -1,4 +1,4 @@
-#include "app/guard.h"
+#include "platform/guard.h"
 #include "sectionfixture.h"
 #include "sections/sectioncommands.h"
 #include "support/filesizelimit.h"

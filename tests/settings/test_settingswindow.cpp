@@ -1,4 +1,4 @@
-#include "app/guard.h"
+#include "platform/guard.h"
 #include "platform/codepage.h"
 #include "platform/profilefile.h"
 #include "review/memo.h"

@@ -4,7 +4,7 @@
 #include "review/tform1.h"
 #include "spell/speller.h"
 #include "spell/spellhighlighter.h"
-#include "spell/spelling.h"
+#include "review/spelling.h"
 #include "support/formfixture.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 // The COM engine against a stand-in "Word.Basic" local server registered for this user.
-#include "app/guard.h"
+#include "platform/guard.h"
 #include "fakepage.h"
 #include "platform/error.h"
 #include "review/reviewstate.h"

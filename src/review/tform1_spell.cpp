@@ -1,17 +1,11 @@
 // The spelling commands of the main window.
 #include "review/tform1.h"
-#include "settings/config.h"
 #include "spell/speller.h"
-#include "spell/spelling.h"
+#include "review/spelling.h"
 
 #include <QAction>
 
 namespace zenir {
-
-void TForm1::SwitchSpellCheck()
-{
-    switchSpellCheck(m_state, *this);
-}
 
 void TForm1::startSpelling()
 {

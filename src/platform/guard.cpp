@@ -1,4 +1,4 @@
-#include "app/guard.h"
+#include "platform/guard.h"
 
 #include "platform/dialogs.h"
 #include "platform/error.h"

@@ -1,6 +1,6 @@
-#include "spell/spelling.h"
+#include "review/spelling.h"
 
-#include "app/guard.h"
+#include "platform/guard.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "spell/speller.h"
