@@ -17,4 +17,10 @@ bool isWordWindowTitle(const QString &title)
     return true;
 }
 
+bool isWordProgram(QStringView path)
+{
+    const qsizetype slash = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.sliced(slash + 1).compare(u"WINWORD.EXE", Qt::CaseInsensitive) == 0;
+}
+
 } // namespace zenir

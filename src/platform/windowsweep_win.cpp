@@ -1,10 +1,23 @@
 // The window sweep on Windows: every top-level window, hidden ones included, through
-// EnumWindows; the owner of a Word window is ended with TerminateProcess.
+// EnumWindows; the owner of a Word window is ended with TerminateProcess when its image is
+// WINWORD.EXE.
 #include "platform/windowsweep.h"
 
+#include <string>
 #include <windows.h>
 
 namespace zenir {
+namespace {
+
+bool isWordProcess(HANDLE process)
+{
+    std::wstring image(32768, L'\0'); // the longest path the system has
+    DWORD length = DWORD(image.size());
+    return QueryFullProcessImageNameW(process, 0, image.data(), &length) &&
+           isWordProgram(QString::fromWCharArray(image.data(), int(length)));
+}
+
+} // namespace
 
 int __stdcall TerminateMSWWindowProc(HWND window, long long)
 {
@@ -20,8 +33,10 @@ int __stdcall TerminateMSWWindowProc(HWND window, long long)
         QString::fromWCharArray(title, qBound(0, length, int(std::size(title)) - 1));
     if (!isWordWindowTitle(text))
         return TRUE;
-    if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, processId)) {
-        TerminateProcess(process, sweptProcessExitCode); // a failure is ignored
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION,
+                                     FALSE, processId)) {
+        if (isWordProcess(process))
+            TerminateProcess(process, sweptProcessExitCode); // a failure is ignored
         CloseHandle(process);
     }
     return TRUE;

@@ -1,6 +1,8 @@
-// The window sweep on X11: the X server's windows, their titles and owners through xcb.
+// The window sweep on X11: the X server's windows, their titles and owners through xcb; an
+// owner's command line from /proc.
 #include "platform/windowsweep.h"
 
+#include <QFile>
 #include <QList>
 #include <QSysInfo>
 #include <csignal>
@@ -114,11 +116,39 @@ private:
                m_utf8 = XCB_ATOM_NONE;
 };
 
+bool isWineLoader(const QByteArray &argument)
+{
+    const QByteArray name = argument.sliced(argument.lastIndexOf('/') + 1);
+    return name == "wine" || name == "wine64" || name == "wine-preloader" ||
+           name == "wine64-preloader";
+}
+
+bool isWordProcess(pid_t pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false; // gone, or not ours to see
+    QList<QByteArray> arguments = file.readAll().split('\0');
+    if (!arguments.isEmpty() && arguments.constLast().isEmpty())
+        arguments.removeLast(); // every argument ends with a NUL
+    return isWordCommandLine(arguments);
+}
+
 } // namespace
+
+bool isWordCommandLine(const QList<QByteArray> &arguments)
+{
+    for (const QByteArray &argument : arguments) {
+        if (!isWineLoader(argument))
+            return isWordProgram(QString::fromLocal8Bit(argument));
+    }
+    return false;
+}
 
 bool TerminateMSWWindowProc(const TopLevelWindow &window, long)
 {
-    if (window.pid && *window.pid > 0 && isWordWindowTitle(window.title))
+    if (window.pid && *window.pid > 0 && isWordWindowTitle(window.title) &&
+        isWordProcess(*window.pid))
         ::kill(*window.pid, SIGKILL); // this platform cannot choose the exit code
     return true;
 }

@@ -113,6 +113,8 @@ public:
     ComWordBasic(const ComWordBasic &) = delete;
     ComWordBasic &operator=(const ComWordBasic &) = delete;
 
+    bool isWord() const override { return true; } // "Word.Basic" is Word's automation object
+
     QVariant call(const QByteArray &command, const QList<WordBasicArg> &args) override
     {
         // A question whether Word runs, asked of a Word that has gone, has its answer: no.

@@ -56,11 +56,15 @@ bool runExitSequence(ReviewState &state, Page &page, const ExitActions &actions)
     }
     if (!state.WordBasicSession)
         return true;
+    // Known before the session may be forgotten: the sweep ends Word's processes only, and
+    // an export to another word processor leaves none of them to end.
+    const bool exportedToWord = state.WordBasicSession->isWord();
     // The word processor may have been closed meanwhile; the program still ends.
     guarded([&] { closeWord(state); });
     if (state.ForceTerminateMSW) {
         page.setPanelColor(QColor(255, 0, 0));
-        guarded(actions.sweep);
+        if (exportedToWord)
+            guarded(actions.sweep);
         actions.delay(100);
         page.setPanelColor(Qt::white);
     }

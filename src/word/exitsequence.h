@@ -11,7 +11,7 @@ struct ReviewState;
 struct ExitActions
 {
     std::function<void()> writeConfig;
-    std::function<void()> sweep;    // ends the processes of "Microsoft Word" windows
+    std::function<void()> sweep;    // ends the Word processes of "Microsoft Word" windows
     std::function<void(int)> delay; // waits the given milliseconds, pumping events
 };
 

@@ -29,6 +29,10 @@ public:
     };
 
     QVariant call(const QByteArray &command, const QList<WordBasicArg> &args = {}) override;
+    bool isWord() const override { return m_word; }
+
+    // Whether it stands in for Microsoft Word (it does not until told).
+    void setWord(bool word) { m_word = word; }
 
     // Every later call of the command answers value.
     void answer(const QByteArray &command, const QVariant &value);
@@ -53,6 +57,7 @@ private:
     QHash<QByteArray, std::deque<QVariant>> m_queued;
     QHash<QByteArray, QString> m_failures;
     int m_number = 0;
+    bool m_word = false;
     std::shared_ptr<std::vector<std::string>> m_journal;
 };
 

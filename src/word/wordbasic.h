@@ -42,6 +42,9 @@ class WordBasic
 public:
     virtual ~WordBasic() = default;
     virtual QVariant call(const QByteArray &command, const QList<WordBasicArg> &args = {}) = 0;
+    // Whether Microsoft Word itself stands behind the object: only then may closing the
+    // program end processes of Word.
+    virtual bool isWord() const { return false; }
 };
 
 using WordBasicRef = std::shared_ptr<WordBasic>;

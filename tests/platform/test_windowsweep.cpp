@@ -30,6 +30,29 @@ TEST(WindowSweep, TitleMatch)
             << QString::fromUtf16(c.title).toStdString();
 }
 
+TEST(WindowSweep, WordProgramIsWinwordExeByFileName)
+{
+    const struct
+    {
+        const char16_t *path;
+        bool word;
+    } cases[] = {
+        {u"C:\\Program Files\\Microsoft Office\\Office16\\WINWORD.EXE", true},
+        {u"c:\\msoffice\\winword\\winword.exe", true},
+        {u"/home/user/.wine/drive_c/Program Files/Microsoft Office/WinWord.exe", true},
+        {u"WINWORD.EXE", true},
+        {u"/usr/lib/firefox-esr/firefox-esr", false},
+        {u"C:\\Program Files\\Mozilla Firefox\\firefox.exe", false},
+        {u"C:\\WINWORD.EXE\\explorer.exe", false},
+        {u"C:\\Office\\WINWORD.EXE.bak", false},
+        {u"C:\\Office\\MSWORD.EXE", false},
+        {u"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isWordProgram(QString::fromUtf16(c.path)), c.word)
+            << QString::fromUtf16(c.path).toStdString();
+}
+
 TEST(Delay, ElapsedHandlesTheCounterWrapping)
 {
     EXPECT_TRUE(delayElapsed(1000, 1000, 0));

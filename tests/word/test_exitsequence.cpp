@@ -43,11 +43,13 @@ struct ExitFixture : FormFixture
         dialogs.messages.clear();
     }
 
-    // An export's word processor in the session, answering AppIsRunning in turn.
-    RecordingWordBasic &exported(std::initializer_list<int> running)
+    // An export's word processor in the session, answering AppIsRunning in turn; Word
+    // unless told otherwise.
+    RecordingWordBasic &exported(std::initializer_list<int> running, bool isWord = true)
     {
         state.WordBasicSession = createWordBasic("Word.Basic");
         RecordingWordBasic &word = *engine.instances().back();
+        word.setWord(isWord);
         for (int r : running)
             word.answerOnce("AppIsRunning", r);
         word.answer("AppInfo", QByteArray("8.0"));
@@ -130,6 +132,20 @@ TEST_F(ExitFixture, WordAskedToQuitThenForgottenAndSwept)
     EXPECT_TRUE(state.WordBasicSession);
     EXPECT_TRUE(colourForm->colours.isEmpty());
     EXPECT_EQ(sweeps, 1);
+}
+
+TEST_F(ExitFixture, AnExportToAnotherWordProcessorLeavesNothingToSweep)
+{
+    // The built-in editor or LibreOffice: asked to quit like Word, the panel shows the
+    // sweep's colours, but no process is ended, whatever its windows are called.
+    for (const auto running : {std::initializer_list<int>{-1, -1}, {0}}) {
+        RecordingWordBasic &other = exported(running, false);
+        colourForm->colours.clear();
+        EXPECT_TRUE(closeWith(MessageAnswer::Yes));
+        EXPECT_EQ(other.calls().size(), running.size() == 2 ? 5 : 1);
+        EXPECT_EQ(colourForm->colours, (QList<QColor>{red, white}));
+    }
+    EXPECT_EQ(sweeps, 0);
 }
 
 TEST_F(ExitFixture, BoxClosedWithoutAnswerClosesWithoutWordHandling)
