@@ -137,6 +137,7 @@ TEST_F(ExportedReview, DocumentModelAfterTheExport)
     EXPECT_EQ(doc.insertionPoint(), doc.lineStart(12));
     EXPECT_EQ(doc.insertionPoint(), (TextPosition{11, 0}));
     EXPECT_TRUE(engine().isModified());
+    EXPECT_FALSE(engine().isWord()) << "closing the program ends no process for this editor";
 }
 
 TEST_F(Engine, CarriageReturnKeepsTheFormatLineFeedBreaksTheLine)

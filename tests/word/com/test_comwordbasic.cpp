@@ -179,6 +179,7 @@ TEST_F(ComEngine, FailuresCarryTheirTextToTheErrorBox)
 TEST_F(ComEngine, AppIsRunningAnswers0OnceWordHasGone)
 {
     WordBasicRef word = createComWordBasic("Word.Basic");
+    EXPECT_TRUE(word->isWord()) << "closing the program may end Word's processes";
     EXPECT_EQ(word->call("AppIsRunning", {wbText("Microsoft Word")}), QVariant(-1));
     DWORD pid = 0;
     calls(&pid);

@@ -71,6 +71,7 @@ TEST_F(LibreOfficeEngine, TypicalReviewReadsBackAsExported)
 {
     const QString pipe = OfficeSandbox::freshPipeName();
     WordBasicRef word = createLibreOfficeWordBasic(sandbox->start(pipe));
+    EXPECT_FALSE(word->isWord()) << "closing the program ends no process of Writer";
     ReviewTexts review = typicalReview();
     review.lineSpacing = 1;
     review.hyphenation = true;
