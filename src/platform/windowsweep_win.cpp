@@ -33,8 +33,8 @@ int __stdcall TerminateMSWWindowProc(HWND window, long long)
         QString::fromWCharArray(title, qBound(0, length, int(std::size(title)) - 1));
     if (!isWordWindowTitle(text))
         return TRUE;
-    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION,
-                                     FALSE, processId)) {
+    if (HANDLE process =
+            OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)) {
         if (isWordProcess(process))
             TerminateProcess(process, sweptProcessExitCode); // a failure is ignored
         CloseHandle(process);
