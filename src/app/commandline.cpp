@@ -72,10 +72,6 @@ public:
     DialogsInUse &operator=(const DialogsInUse &) = delete;
 };
 
-} // namespace
-
-namespace {
-
 // Qt's own options for the window, and whether each takes a value.
 struct QtOption
 {
