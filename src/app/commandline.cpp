@@ -72,22 +72,55 @@ public:
     DialogsInUse &operator=(const DialogsInUse &) = delete;
 };
 
+// Qt's own options for the window, and whether each takes a value.
+struct QtOption
+{
+    const char *name;
+    bool value;
+};
+const QtOption qtOptions[] = {
+    {"-platform", true},        {"-platformpluginpath", true},
+    {"-platformtheme", true},   {"-plugin", true},
+    {"-qwindowgeometry", true}, {"-qwindowicon", true},
+    {"-qwindowtitle", true},    {"-session", true},
+    {"-style", true},           {"-stylesheet", true},
+    {"-display", true},         {"-geometry", true},
+    {"-title", true},           {"-name", true},
+    {"-reverse", false},        {"-widgetcount", false},
+    {"-nograb", false},         {"-dograb", false},
+    {"-sync", false},
+};
+
+// Of Qt's options, the one arg is or begins with ("-style=fusion"); nothing otherwise.
+const QtOption *qtOption(const QString &arg)
+{
+    for (const QtOption &o : qtOptions) {
+        const QLatin1String name(o.name);
+        if (arg == name || (o.value && arg.startsWith(name + QLatin1Char('='))))
+            return &o;
+    }
+    return nullptr;
+}
+
+const QLatin1String ownOptions[] = {QLatin1String("--export"), QLatin1String("--help"),
+                                    QLatin1String("--version")};
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList &args)
 {
     using Action = CommandLine::Action;
     const auto invalid = [](const QString &problem) {
-        return CommandLine{Action::Invalid, {}, problem};
+        return CommandLine{Action::Invalid, {}, -1, problem};
     };
     CommandLine out;
-    bool others = false; // a folder or a Qt option
+    QString qtOptionGiven; // for the window only
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
-            return {Action::Help, {}, {}};
+            return {Action::Help, {}, -1, {}};
         if (arg == QLatin1String("--version"))
-            return {Action::Version, {}, {}};
+            return {Action::Version, {}, -1, {}};
         if (arg == QLatin1String("--export") || arg.startsWith(QLatin1String("--export="))) {
             if (out.action == Action::Export)
                 return invalid(QStringLiteral("Параметр --export указан дважды"));
@@ -96,16 +129,30 @@ CommandLine parseCommandLine(const QStringList &args)
                                                        : QString();
             if (file.isEmpty())
                 return invalid(QStringLiteral("После --export нужно имя файла документа"));
-            out = {Action::Export, file, {}};
-        } else if (arg.startsWith(QLatin1String("--"))) {
+            out.action = Action::Export;
+            out.file = file;
+        } else if (const QtOption *option = qtOption(arg)) {
+            qtOptionGiven = arg;
+            if (option->value && arg == QLatin1String(option->name) && ++i >= args.size())
+                return invalid(QStringLiteral("После %1 нужно значение").arg(arg));
+        } else if (arg.startsWith(QLatin1Char('-'))) {
+            // "-export" for "--export": say which was meant.
+            for (const QLatin1String own : ownOptions)
+                if (QLatin1Char('-') + arg.section(QLatin1Char('='), 0, 0) == own)
+                    return invalid(
+                        QStringLiteral("Неизвестный параметр: %1 (может быть, %2?)").arg(arg, own));
             return invalid(QStringLiteral("Неизвестный параметр: %1").arg(arg));
+        } else if (out.folder >= 0) {
+            return invalid(QStringLiteral("Лишний аргумент: %1 (папка отзыва уже указана: %2)")
+                               .arg(arg, args[out.folder]));
         } else {
-            others = true;
+            out.folder = i;
         }
     }
-    // What the window would take would be ignored by the export.
-    if (out.action == Action::Export && others)
-        return invalid(QStringLiteral("С параметром --export других аргументов не бывает"));
+    // The window's looks mean nothing to the export.
+    if (out.action == Action::Export && !qtOptionGiven.isEmpty())
+        return invalid(QStringLiteral("Параметр %1 относится к окну, а с --export окна нет")
+                           .arg(qtOptionGiven));
     return out;
 }
 
@@ -113,14 +160,20 @@ QString usageText()
 {
     return QStringLiteral(
         "Использование:\n"
-        "  zenir [ПАПКА]            открыть окно отзыва (в ПАПКЕ или в текущей папке)\n"
-        "  zenir --export ФАЙЛ      без окна записать отзыв текущей папки в ФАЙЛ\n"
-        "                           (.docx, .pdf или .odt)\n"
-        "  zenir --help             эта справка\n"
-        "  zenir --version          версия программы\n"
+        "  zenir [ПАПКА]                открыть окно отзыва (в ПАПКЕ или в текущей папке)\n"
+        "  zenir --export ФАЙЛ [ПАПКА]  без окна записать отзыв ПАПКИ (или текущей папки)\n"
+        "                               в ФАЙЛ (.docx, .pdf или .odt; имя ФАЙЛА - от текущей\n"
+        "                               папки)\n"
+        "  zenir --help                 эта справка\n"
+        "  zenir --version              версия программы\n"
         "\n"
-        "Экспорт читает Zenir.ini и файлы разделов текущей папки, раскрывает макросы\n"
+        "Экспорт читает Zenir.ini и файлы разделов папки отзыва, раскрывает макросы\n"
         "и составляет отзыв так же, как окно по Ctrl+F5 и F5 во встроенном редакторе.\n"
+        "Без Zenir.ini берутся настройки по умолчанию, как в окне. В стандартный поток\n"
+        "ошибок выводится, какой файл раздела не найден и какой раздел взят из файла\n"
+        "вне папки отзыва.\n"
+        "Окну можно передать параметры Qt (-style, -platform и другие); другие\n"
+        "аргументы, начинающиеся с \"-\", не принимаются.\n"
         "Код завершения: 0 - файл записан, 1 - ошибка (причина в стандартном потоке ошибок).");
 }
 
@@ -129,22 +182,26 @@ QString versionText()
     return QStringLiteral("zenir ") + QString::fromLatin1(BuiltinWordBasic::version().mid(6));
 }
 
-void exportReviewToFile(const QString &file)
+void exportReviewToFile(const QString &file, const FolderArgument &folder)
 {
-    const QFileInfo target(file);
-    const QString kind = target.suffix().toLower();
+    const QString kind = QFileInfo(file).suffix().toLower();
     if (!documentKinds.contains(kind))
         throw Error(QStringLiteral("Неизвестный тип документа %1: имя файла должно "
                                    "оканчиваться на .docx, .pdf или .odt")
                         .arg(QDir::toNativeSeparators(file)));
-    const QString settings = QDir::current().filePath(QStringLiteral("Zenir.ini"));
-    if (!QFileInfo(settings).isFile())
-        throw Error(QStringLiteral("Нет файла настроек %1: экспорт делается в папке отзыва, "
-                                   "где программа уже сохраняла настройки")
-                        .arg(QDir::toNativeSeparators(settings)));
-    if (!QFileInfo(settings).isReadable())
-        throw Error(
-            QStringLiteral("Файл настроек %1 не читается").arg(QDir::toNativeSeparators(settings)));
+    // The review folder is entered to read it and left to write the document, whose name
+    // is given from where the command runs.
+    const FolderReturn start; // and returns there at the end
+    if (!folder.text.isEmpty())
+        if (const QString problem = enterFolder(folder); !problem.isEmpty())
+            throw Error(problem);
+    const QString settings = currentFolderPath() + QDir::separator() + QStringLiteral("Zenir.ini");
+    if (!QFileInfo::exists(settings))
+        writeLine(stderr, QStringLiteral("zenir: в папке %1 нет Zenir.ini, отзыв составлен с "
+                                         "настройками по умолчанию, как его показало бы окно")
+                              .arg(shownPath(currentFolderPath())));
+    else if (!QFileInfo(settings).isFile() || !QFileInfo(settings).isReadable())
+        throw Error(QStringLiteral("Файл настроек %1 не читается").arg(shownPath(settings)));
 
     // Nobody sees the underlines of an unseen window: no dictionaries are loaded for it.
     setDictionaryFolder(QString());
@@ -157,15 +214,21 @@ void exportReviewToFile(const QString &file)
     form.show();
     unattended.throwIfFailed();
     // The window falls back to a section's default file where the named one is gone, and
-    // the user sees the text it shows; here nobody would.
+    // the user sees the text it shows; here nobody would. Nor would anybody see that a
+    // section comes from another folder, as one copied from another review's does.
     for (int row = 1; row <= sectionCount; ++row) {
+        const QString &used = state.parField(row);
+        const bool loaded = QFileInfo::exists(used);
         const std::optional<QString> stored = storedSectionPath(state, row);
-        if (stored && *stored != state.parField(row))
-            writeLine(stderr, QStringLiteral("zenir: файла раздела %1 нет, взят %2")
-                                  .arg(QDir::toNativeSeparators(*stored),
-                                       state.parField(row).isEmpty()
-                                           ? QStringLiteral("пустой раздел")
-                                           : QDir::toNativeSeparators(state.parField(row))));
+        if (stored && *stored != used)
+            writeLine(stderr,
+                      QStringLiteral("zenir: файла раздела %1 нет, ").arg(shownPath(*stored)) +
+                          (loaded ? QStringLiteral("взят %1").arg(shownPath(used))
+                                  : QStringLiteral("раздел остаётся пустым")));
+        if (loaded && !inStartDir(state, used))
+            writeLine(stderr, QStringLiteral("zenir: раздел «%1» взят из файла вне папки "
+                                             "отзыва: %2")
+                                  .arg(sectionRow(row).title, shownPath(used)));
     }
 
     form.ExtendAllMacros();
@@ -176,13 +239,23 @@ void exportReviewToFile(const QString &file)
     const auto engine = std::dynamic_pointer_cast<BuiltinWordBasic>(state.WordBasicSession);
     if (!engine || !engine->document())
         throw Error(QStringLiteral("Отзыв не составлен"));
+    if (!start.back())
+        throw Error(QStringLiteral("Не удалось вернуться в папку, из которой запущен экспорт"));
+    // FILE's folder is entered too: the system, not Qt's cleaning of names, resolves a ".."
+    // after a current folder reached as /proc/self/cwd.
+    const QFileInfo named(file);
+    const bool inItsFolder = enterFolder({named.path(), {}}).isEmpty();
+    const QString target =
+        inItsFolder || QDir::isRelativePath(file)
+            ? currentFolderPath() + QDir::separator() + (inItsFolder ? named.fileName() : file)
+            : file;
     if (kind == QLatin1String("pdf"))
-        engine->savePdf(target.absoluteFilePath());
+        engine->savePdf(target);
     else
-        engine->saveDocument(target.absoluteFilePath());
+        engine->saveDocument(target);
 }
 
-int runCommandLineExport(int &argc, char **argv, const QString &file)
+int runCommandLineExport(int &argc, char **argv, const QString &file, const FolderArgument &folder)
 {
 #ifndef Q_OS_WIN
     // No display is needed, nor shown to: the window is made but never appears.
@@ -196,7 +269,7 @@ int runCommandLineExport(int &argc, char **argv, const QString &file)
     QApplication app(argc, argv);
     nameApplication(app);
     try {
-        exportReviewToFile(file);
+        exportReviewToFile(file, folder);
     } catch (const Error &e) {
         writeLine(stderr, QStringLiteral("zenir: ") + e.text());
         return 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/startfolder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,13 +12,14 @@ struct CommandLine
 {
     enum class Action { Window, Help, Version, Export, Invalid };
     Action action = Action::Window;
-    QString file;    // Export: the document to write
-    QString problem; // Invalid: what is wrong, in Russian
+    QString file;          // Export: the document to write, relative to the current folder
+    qsizetype folder = -1; // Window, Export: the argument naming the folder to work in
+    QString problem;       // Invalid: what is wrong, in Russian
 };
 
-// The arguments after the program's name. Anything that is not one of the program's own
-// options (--help, --version, --export FILE) is left to the window: a folder to work in, or
-// Qt's own options.
+// The arguments after the program's name: the program's own options (--help, --version,
+// --export FILE), at most one folder to work in and, for the window, Qt's own options
+// (-style fusion, -platform xcb...). Any other argument that begins with "-" is refused.
 CommandLine parseCommandLine(const QStringList &args);
 
 QString usageText();
@@ -24,12 +27,14 @@ QString versionText();
 
 // What the window makes at start-up, Ctrl+F5 and F5 through the built-in engine, written to
 // file: as .docx, .pdf or .odt by its extension. The settings and the section files are those
-// of the current folder. A running QApplication is needed, no display. A failure throws
-// zenir::Error with the reason; an existing file is replaced only by a whole new one.
-void exportReviewToFile(const QString &file);
+// of the current folder, or of folder when one is given (file is still found from the current
+// folder). A running QApplication is needed, no display. A failure throws zenir::Error with
+// the reason; an existing file is replaced only by a whole new one. Notices (a folder without
+// settings, a section file gone or taken from outside the folder) go to standard error.
+void exportReviewToFile(const QString &file, const FolderArgument &folder = {});
 
 // The export of the command line, from the arguments of main() to the exit status: 0 when
 // the file is written, 1 with the reason on standard error when it is not.
-int runCommandLineExport(int &argc, char **argv, const QString &file);
+int runCommandLineExport(int &argc, char **argv, const QString &file, const FolderArgument &folder);
 
 } // namespace zenir

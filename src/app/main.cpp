@@ -1,6 +1,6 @@
 #include "app/commandline.h"
-#include "platform/guard.h"
 #include "platform/dialogs.h"
+#include "platform/guard.h"
 #include "platform/qtdialogs.h"
 #include "platform/russian.h"
 #include "platform/startfolder.h"
@@ -10,12 +10,32 @@
 #include <QApplication>
 #include <cstdio>
 
+namespace {
+
+// Whether a message box can be shown: where there is no display, Qt would end the process.
+bool displayAtHand()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
+        return false; // nobody would see it, nor answer it
+    return !platform.isEmpty() || qEnvironmentVariableIsSet("DISPLAY") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+#endif
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
+    const QStringList args = zenir::argumentTexts(argc, argv);
     const zenir::CommandLine command = zenir::parseCommandLine(args);
+    // The folder to work in, entered by the bytes the system gave where names are bytes.
+    zenir::FolderArgument folder;
+    if (command.folder >= 0)
+        folder = {args[command.folder], QByteArray(argv[command.folder + 1])};
     switch (command.action) {
     case zenir::CommandLine::Action::Help:
         std::fputs(zenir::usageText().append(QLatin1Char('\n')).toUtf8().constData(), stdout);
@@ -31,10 +51,26 @@ int main(int argc, char *argv[])
                    stderr);
         return 1;
     case zenir::CommandLine::Action::Export:
-        return zenir::runCommandLineExport(argc, argv, command.file);
+        return zenir::runCommandLineExport(argc, argv, command.file, folder);
     case zenir::CommandLine::Action::Window:
         break;
     }
+
+    // A folder named as the argument is entered first, so that one that cannot be is
+    // refused before anything else: the program never starts in another folder, whose
+    // settings closing would write.
+    if (!folder.text.isEmpty())
+        if (const QString problem = zenir::enterFolder(folder); !problem.isEmpty()) {
+            std::fputs(QStringLiteral("zenir: %1\n").arg(problem).toUtf8().constData(), stderr);
+            if (displayAtHand()) {
+                QApplication app(argc, argv);
+                zenir::nameApplication(app);
+                zenir::installRussian(app);
+                zenir::QtDialogs qtDialogs;
+                qtDialogs.message(zenir::MessageKind::Error, problem, zenir::applicationTitle());
+            }
+            return 1;
+        }
 
     QApplication app(argc, argv);
     // The display name would be appended to every window title, so it stays unset.
@@ -46,13 +82,19 @@ int main(int argc, char *argv[])
     zenir::QtDialogs qtDialogs;
     zenir::setDialogs(&qtDialogs);
 
-    // The window takes the current folder as its start directory: a start from the desktop
-    // moves to the program's own folder first, or to the folder given as the argument.
-    const QString problem =
-        zenir::enterStartFolder(QApplication::arguments().mid(1),
-                                zenir::installedTextsFolder(QApplication::applicationDirPath()));
-    if (!problem.isEmpty())
-        zenir::dialogs().message(zenir::MessageKind::Error, problem, zenir::applicationTitle());
+    // The window takes the current folder as its start directory; a start from the desktop
+    // moves to the program's own folder first.
+    if (folder.text.isEmpty()) {
+        const zenir::StartFolderProblem problem = zenir::enterStartFolder(
+            {}, zenir::installedTextsFolder(QApplication::applicationDirPath()));
+        if (!problem.text.isEmpty())
+            zenir::dialogs().message(zenir::MessageKind::Error, problem.text,
+                                     zenir::applicationTitle());
+        if (problem.fatal) {
+            zenir::setDialogs(nullptr);
+            return 1;
+        }
+    }
 
     zenir::ReviewState state;
     int result = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
+#include "platform/startfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,7 +134,7 @@ HelpWindow *showHelpFile(QWidget *owner, const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        const QString name = QDir::toNativeSeparators(path);
+        const QString name = shownPath(path);
         dialogs().message(MessageKind::Error,
                           file.exists()
                               ? QStringLiteral("Не удалось прочитать файл справки %1.").arg(name)

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/savefile.h"
+#include "platform/startfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -649,7 +650,7 @@ void ProfileFile::writeBool(QByteArrayView section, QByteArrayView key, bool val
 void ProfileFile::write(const ProfileEdits &edits)
 {
     const auto failure = [this] {
-        return Error(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(m_path)));
+        return Error(QStringLiteral("Unable to write to %1").arg(shownPath(m_path)));
     };
     const QFileInfo info(m_path);
     const bool exists = info.exists();

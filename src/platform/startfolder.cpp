@@ -5,6 +5,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
+#else
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace zenir {
 namespace {
@@ -29,11 +43,10 @@ QString documentsFolder(const QString &home)
 
 } // namespace
 
-StartFolder chooseStartFolder(const StartFolderFacts &facts)
+StartFolderChoice chooseStartFolder(const StartFolderFacts &facts)
 {
-    for (const QString &arg : facts.arguments)
-        if (!arg.startsWith(QLatin1Char('-')))
-            return {QDir(facts.current).absoluteFilePath(arg), false};
+    if (!facts.folder.isEmpty())
+        return {QDir(facts.current).absoluteFilePath(facts.folder), false};
     if (facts.home.isEmpty() || canonical(facts.current) != canonical(facts.home))
         return {};
     const QString base = facts.documents.isEmpty() ? facts.home : facts.documents;
@@ -63,28 +76,144 @@ QString installedTextsFolder(const QString &programFolder)
     return QFileInfo::exists(folder + QStringLiteral("/Read_Me.txt")) ? folder : QString();
 }
 
-QString enterStartFolder(const QStringList &arguments, const QString &installedTexts)
+namespace {
+
+#ifndef Q_OS_WIN
+constexpr char ownCurrentFolder[] = "/proc/self/cwd";
+
+// The current folder's name as the system holds it.
+QByteArray currentFolderBytes()
+{
+    QByteArray name(4096, Qt::Uninitialized);
+    while (!::getcwd(name.data(), size_t(name.size()))) {
+        if (errno != ERANGE)
+            return {};
+        name.resize(name.size() * 2);
+    }
+    name.truncate(qsizetype(std::strlen(name.constData())));
+    return name;
+}
+#endif
+
+} // namespace
+
+QString enterFolder(const FolderArgument &folder)
+{
+    const QString shown = QDir::toNativeSeparators(QDir::current().absoluteFilePath(folder.text));
+#ifdef Q_OS_WIN
+    if (!QFileInfo(folder.text).exists())
+        return QStringLiteral("Папка %1 не найдена.").arg(shown);
+    if (!QFileInfo(folder.text).isDir())
+        return QStringLiteral("%1 не папка, а файл.").arg(shown);
+    if (!QDir::setCurrent(folder.text))
+        return QStringLiteral("Папка %1 не открыта.").arg(shown);
+#else
+    // By the bytes the system gave: Qt's text of a name that is not UTF-8 names another folder.
+    const QByteArray bytes = folder.bytes.isEmpty() ? QFile::encodeName(folder.text) : folder.bytes;
+    if (::chdir(bytes.constData()) != 0) {
+        switch (errno) {
+        case ENOENT:
+            return QStringLiteral("Папка %1 не найдена.").arg(shown);
+        case ENOTDIR:
+            return QStringLiteral("%1 не папка, а файл.").arg(shown);
+        case EACCES:
+            return QStringLiteral("Нет доступа к папке %1.").arg(shown);
+        default:
+            return QStringLiteral("Папка %1 не открыта: %2.")
+                .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+    }
+#endif
+    return {};
+}
+
+QStringList argumentTexts(int argc, char **argv)
+{
+    QStringList out;
+#ifdef Q_OS_WIN
+    int n = 0;
+    if (wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &n)) {
+        for (int i = 1; i < n; ++i)
+            out.append(QString::fromWCharArray(wide[i]));
+        LocalFree(wide);
+    }
+    if (out.size() == argc - 1)
+        return out;
+    out.clear(); // parsed otherwise than the C runtime did: its forms at least match argv
+#endif
+    for (int i = 1; i < argc; ++i)
+        out.append(QFile::decodeName(argv[i]));
+    return out;
+}
+
+#ifdef Q_OS_WIN
+FolderReturn::FolderReturn() : m_path(QDir::currentPath()) {}
+FolderReturn::~FolderReturn()
+{
+    back();
+}
+bool FolderReturn::back() const
+{
+    return QDir::setCurrent(m_path);
+}
+#else
+FolderReturn::FolderReturn() : m_fd(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+FolderReturn::~FolderReturn()
+{
+    back();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+bool FolderReturn::back() const
+{
+    return m_fd >= 0 && ::fchdir(m_fd) == 0;
+}
+#endif
+
+QString currentFolderPath()
+{
+#ifndef Q_OS_WIN
+    const QByteArray bytes = currentFolderBytes();
+    if (QFile::encodeName(QFile::decodeName(bytes)) != bytes)
+        return QString::fromLatin1(ownCurrentFolder);
+#endif
+    return QDir::toNativeSeparators(QDir::currentPath());
+}
+
+QString shownPath(const QString &path)
+{
+#ifndef Q_OS_WIN
+    const QLatin1String own(ownCurrentFolder);
+    if (path.startsWith(own) && (path.size() == own.size() || path[own.size()] == u'/'))
+        return QDir::currentPath() + path.mid(own.size());
+#endif
+    return QDir::toNativeSeparators(path);
+}
+
+StartFolderProblem enterStartFolder(const FolderArgument &argument, const QString &installedTexts)
 {
     StartFolderFacts facts;
-    facts.arguments = arguments;
+    facts.folder = argument.text;
     facts.current = QDir::currentPath();
     facts.home = QDir::homePath();
     facts.documents = documentsFolder(facts.home);
-    const StartFolder folder = chooseStartFolder(facts);
+    const StartFolderChoice folder = chooseStartFolder(facts);
     if (folder.path.isEmpty())
         return {};
-    const QString shown = QDir::toNativeSeparators(folder.path);
-    QString problem;
-    if (folder.own) {
-        if (!QDir().mkpath(folder.path))
-            return QStringLiteral("Не удалось создать рабочую папку %1.").arg(shown);
-        if (!installedTexts.isEmpty() && !seedFolder(installedTexts, folder.path))
-            problem = QStringLiteral("Не все файлы справки и разделов скопированы в папку %1.")
-                          .arg(shown);
+    if (!folder.own) {
+        const QString entered = enterFolder(argument);
+        return {entered, !entered.isEmpty()};
     }
-    if (!QDir::setCurrent(folder.path))
-        return QStringLiteral("Папка %1 не найдена.").arg(shown);
-    return problem;
+    const QString shown = QDir::toNativeSeparators(folder.path);
+    if (!QDir().mkpath(folder.path))
+        return {QStringLiteral("Не удалось создать рабочую папку %1.").arg(shown), true};
+    QString problem;
+    if (!installedTexts.isEmpty() && !seedFolder(installedTexts, folder.path))
+        problem =
+            QStringLiteral("Не все файлы справки и разделов скопированы в папку %1.").arg(shown);
+    if (const QString entered = enterFolder({folder.path, {}}); !entered.isEmpty())
+        return {entered, true};
+    return {problem, false};
 }
 
 } // namespace zenir

@@ -68,6 +68,49 @@ QString startDirFile(const ReviewState &state, const QString &name)
     return state.StartDir + pathSeparator() + name;
 }
 
+namespace {
+
+// The start directory as a prefix of cleaned paths: ends in "/".
+QString startDirPrefix(const ReviewState &state)
+{
+    QString prefix = QDir::cleanPath(QDir::fromNativeSeparators(state.StartDir));
+    if (!prefix.endsWith(u'/'))
+        prefix += u'/';
+    return prefix;
+}
+
+} // namespace
+
+bool inStartDir(const ReviewState &state, const QString &path)
+{
+    const QString form = QDir::fromNativeSeparators(storedPathForm(state, path));
+    return !form.isEmpty() && QDir::isRelativePath(form) && form != QLatin1String("..") &&
+           !form.startsWith(QLatin1String("../"));
+}
+
+QString storedPathForm(const ReviewState &state, const QString &path)
+{
+    if (state.StartDir.isEmpty() || path.isEmpty() || QDir::isRelativePath(path))
+        return path;
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
+    const QString prefix = startDirPrefix(state);
+    const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    if (!cleaned.startsWith(prefix, names) || cleaned.size() == prefix.size())
+        return path;
+    return cleaned.mid(prefix.size());
+}
+
+QString pathFromStored(const ReviewState &state, const QString &stored)
+{
+    if (stored.isEmpty() || !QDir::isRelativePath(stored))
+        return stored;
+    return startDirFile(state, QDir::toNativeSeparators(stored));
+}
+
 QString sectionFolder(const ReviewState &state, int row)
 {
     return startDirFile(state, QLatin1String(sectionRow(row).folder)) + pathSeparator();

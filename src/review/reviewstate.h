@@ -36,7 +36,8 @@ struct ReviewState
 
     // Section files last used ("ParagraphFileName"): paths as the file system gives them,
     // whole. The settings file holds them as code-page text only where that names the
-    // same file (see storablePath()).
+    // same file (see storablePath()), relative to the start directory where they lie in it
+    // (see storedPathForm()).
     QString Par_About, Par_How, Par_Person, Par_Useful, Par_Infer;
 
     bool FlagExtMacrosOnLoad = false;
@@ -49,7 +50,9 @@ struct ReviewState
     quint8 FontStyle = 0; // 1 bold, 2 italic, 4 underline, 8 strikeout
 
     // Run time only.
-    QString StartDir;          // as the file system gives it, native separators, never cut
+    // The start directory by a path that opens it (see currentFolderPath()): native
+    // separators, never cut; shownPath() gives what the user sees of it.
+    QString StartDir;
     quint8 CurrentSection = 0; // 0 none, 1..5 a row of the section table
     std::shared_ptr<WordBasic> WordBasicSession;
     // Paths the user has been told the settings file cannot keep; each is told once.
@@ -74,6 +77,18 @@ QString defaultPath(const ReviewState &state, int row);
 // StartDir + separator + name: a file of the start directory (a separator is inserted
 // whatever StartDir ends with).
 QString startDirFile(const ReviewState &state, const QString &name);
+
+// Whether a path lies in the start directory or below it (by its names, "." and ".."
+// resolved; a link is not followed).
+bool inStartDir(const ReviewState &state, const QString &path);
+// A section path as the settings file keeps it: relative to the start directory, names
+// separated by "/" (which both Windows and Linux read as a separator), where the path lies
+// in it, so that a review folder copied, moved or renamed keeps its own texts; the path
+// itself otherwise.
+QString storedPathForm(const ReviewState &state, const QString &path);
+// A section path read from the settings file: a relative one is found in the start
+// directory, an absolute one is used as it is.
+QString pathFromStored(const ReviewState &state, const QString &stored);
 
 // The path separator of this platform.
 QChar pathSeparator();

@@ -2,6 +2,7 @@
 
 #include "platform/guard.h"
 #include "platform/codepage.h"
+#include "platform/startfolder.h"
 #include "review/geometry.h"
 #include "review/linelabel.h"
 #include "review/memo.h"
@@ -343,7 +344,7 @@ QAction *TForm1::action(const char *name) const
 void TForm1::FormCreate()
 {
     guarded([this] {
-        m_state.StartDir = QDir::toNativeSeparators(QDir::currentPath());
+        m_state.StartDir = currentFolderPath();
         for (int row = 1; row <= sectionCount; ++row)
             m_state.parField(row) = defaultPath(m_state, row);
         // A section file that cannot be read is reported; the page is still made up.

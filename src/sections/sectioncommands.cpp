@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/startfolder.h"
 #include "review/page.h"
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
@@ -51,7 +52,7 @@ void createDefaultFile(const ReviewState &state, int row)
     const QString file = defaultPath(state, row);
     QFile f(file);
     if (QFileInfo(file).isDir() || !f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw Error(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(file)));
+        throw Error(QStringLiteral("Cannot create file %1").arg(shownPath(file)));
 }
 
 struct HeadFootRow
@@ -93,7 +94,7 @@ QString missingSectionFileQuestion(const ReviewState &state, int row)
     const QString ext = upperAscii(QLatin1String(section.extension));
     QString text;
     text += QStringLiteral("В каталоге ");
-    text += upperAscii(sectionFolder(state, row));
+    text += upperAscii(shownPath(sectionFolder(state, row)));
     text += QStringLiteral(" не найдено ни одного файла с содержимым раздела ");
     text += QLatin1Char('\'');
     text += section.title;
@@ -133,9 +134,12 @@ void loadToMemo(ReviewState &state, Page &page, const std::function<void()> &ext
         if (const std::optional<QString> chosen =
                 dialogs().openFile(sectionDialog(state, row, u" Прочитать"))) {
             // Read the whole file first: a failed read must not cost the memo its text.
-            const QByteArray text = readSectionFile(*chosen);
+            QString loss;
+            const QByteArray text = readSectionFile(*chosen, &loss);
             page.setMemoText(row, text);
             state.parField(row) = rememberedPath(*chosen);
+            if (!loss.isEmpty())
+                dialogs().message(MessageKind::Information, loss);
         }
     }
     if (state.FlagExtMacrosOnLoad)

@@ -1,12 +1,16 @@
 #include "sections/sectionfile.h"
 
+#include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/readfile.h"
 #include "platform/savefile.h"
+#include "platform/startfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <optional>
 
 namespace zenir {
 
@@ -36,15 +40,45 @@ QByteArray normalizeLineBreaks(const QByteArray &text)
     return out;
 }
 
-QByteArray readSectionFile(const QString &path)
+namespace {
+
+// The text of a file that starts with a byte-order mark, in the code page; nothing for a
+// file without one, which holds the code page's bytes.
+std::optional<QString> unicodeText(const QByteArray &bytes)
 {
-    const QString name = QDir::toNativeSeparators(path);
+    const struct
+    {
+        QByteArrayView mark;
+        QStringConverter::Encoding encoding;
+    } marks[] = {
+        {"\xEF\xBB\xBF", QStringConverter::Utf8},
+        {"\xFF\xFE", QStringConverter::Utf16LE},
+        {"\xFE\xFF", QStringConverter::Utf16BE},
+    };
+    for (const auto &m : marks)
+        if (bytes.startsWith(m.mark)) {
+            QStringDecoder decode(m.encoding, QStringConverter::Flag::Stateless);
+            return QString(decode(QByteArrayView(bytes).sliced(m.mark.size())));
+        }
+    return std::nullopt;
+}
+
+} // namespace
+
+QByteArray readSectionFile(const QString &path, QString *loss)
+{
+    const QString name = shownPath(path);
+    if (loss)
+        loss->clear();
     QByteArray bytes;
     QString error;
     switch (readRegularFile(path, maxSectionFileSize, &bytes, &error)) {
     case ReadFailure::None:
-        return normalizeLineBreaks(bytes);
+        break;
     case ReadFailure::Open:
+        if (QFileInfo(path).isDir())
+            throw Error(
+                QStringLiteral("Cannot open file %1\nЭто папка, а не файл раздела.").arg(name));
         throw Error(QStringLiteral("Cannot open file %1").arg(name));
     case ReadFailure::NotRegular:
         throw Error(QStringLiteral("Файл %1 не прочитан: это не обычный файл, а устройство, "
@@ -58,12 +92,29 @@ QByteArray readSectionFile(const QString &path)
     case ReadFailure::Read:
         throw Error(error);
     }
-    return {};
+    // A memo would lose a NUL and what follows it without a word.
+    const auto holdingNul = [&name] {
+        return Error(QStringLiteral("Файл %1 не прочитан: в нём есть нулевые знаки, а в тексте "
+                                    "раздела их не бывает")
+                         .arg(name));
+    };
+    if (const std::optional<QString> text = unicodeText(bytes)) {
+        if (text->contains(QChar(0)))
+            throw holdingNul();
+        if (loss && cp::representable(*text) != *text)
+            *loss = QStringLiteral("Файл %1 записан в Юникоде.\nЗнаки, которых нет в кодировке "
+                                   "Windows-1251, заменены в разделе похожими или знаком «?».")
+                        .arg(name);
+        bytes = cp::fromUnicode(*text);
+    } else if (bytes.contains('\0')) {
+        throw holdingNul();
+    }
+    return normalizeLineBreaks(bytes);
 }
 
 void writeSectionFile(const QString &path, const QByteArray &text)
 {
-    const QString name = QDir::toNativeSeparators(path);
+    const QString name = shownPath(path);
     const QFileInfo info(path);
     if (info.exists() && !info.isFile() && !info.isDir())
         throw Error(QStringLiteral("Файл %1 не записан: это не обычный файл, а устройство, "

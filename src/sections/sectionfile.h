@@ -10,11 +10,15 @@ namespace zenir {
 // A section file larger than this is refused: a section is text a person writes.
 inline constexpr qint64 maxSectionFileSize = 16 * 1024 * 1024;
 
-// The file's whole text with every line break (CR LF, lone CR, lone LF) as CR LF.
-// Throws "Cannot open file %s" when the file cannot be opened, a message of its own for
-// a device, FIFO or socket (refused without waiting) and for a file larger than
-// maxSectionFileSize, the system's text when reading fails later.
-QByteArray readSectionFile(const QString &path);
+// The file's whole text with every line break (CR LF, lone CR, lone LF) as CR LF. A file
+// that starts with a UTF-8 or UTF-16 byte-order mark (what editors save as "Unicode") is
+// read as such and converted to the code page; when characters had no place there, loss
+// (if given) receives a message naming the file, else it is emptied.
+// Throws "Cannot open file %s" when the file cannot be opened (with a line that says so for
+// a folder), a message of its own for a device, FIFO or socket (refused without waiting),
+// for a file larger than maxSectionFileSize and for a file holding NUL characters (no text
+// does; a memo would lose them), the system's text when reading fails later.
+QByteArray readSectionFile(const QString &path, QString *loss = nullptr);
 
 // Writes exactly the text (line breaks as CR LF, nothing added; an empty text gives
 // 0 bytes). The old file is replaced only once the new one is complete.

@@ -2,12 +2,15 @@
 
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
+#include "platform/error.h"
+#include "platform/startfolder.h"
 #include "review/page.h"
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
 #include "sections/sectionfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace zenir {
 namespace {
@@ -80,15 +83,18 @@ void tellUnstorablePaths(ReviewState &s, const QStringList &paths)
                        : QStringLiteral("Пути к файлам разделов не записаны в Zenir.ini, там "
                                         "остаются прежние пути этих разделов.");
     // Paths refused for the same reason (usually all five, under one start folder) share it.
+    const auto reasonOf = [&s](const QString &path) {
+        return unstorablePathReason(storedPathForm(s, path));
+    };
     QStringList reasons;
     for (const QString &path : untold)
-        if (const QString reason = unstorablePathReason(path); !reasons.contains(reason))
+        if (const QString reason = reasonOf(path); !reasons.contains(reason))
             reasons.append(reason);
     for (QString reason : reasons) {
         text += QLatin1Char('\n');
         for (const QString &path : untold)
-            if (unstorablePathReason(path) == reason)
-                text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
+            if (reasonOf(path) == reason)
+                text += QLatin1Char('\n') + shownPath(path);
         reason[0] = reason[0].toUpper();
         text += QLatin1Char('\n') + reason + QLatin1Char('.');
     }
@@ -139,7 +145,7 @@ void readSettings(ReviewState &s, const ProfileFile &ini)
     // A path is decoded from the code page once; a missing key leaves the field whole.
     for (const PathKey &k : pathKeys)
         if (const std::optional<QByteArray> value = presentValue(ini, paragraphFileName, k.key))
-            s.*k.field = cp::toUnicode(*value);
+            s.*k.field = pathFromStored(s, cp::toUnicode(*value));
 
     s.FlagExtMacrosOnLoad = ini.readBool(commSet, "FlagExtMacrosOnLoad", true);
     s.FontName = ini.readText(commSet, "FontName", s.FontName);
@@ -204,14 +210,33 @@ void readConfig(ReviewState &state, Page &page)
     state.FontStyle = styleOf(state);
     setFonts(state, page);
 
-    // Loading never expands macros and leaves the current section alone.
+    // Loading never expands macros and leaves the current section alone. A section file
+    // that cannot be read costs its own section only: the others are loaded, and one
+    // message names every failure. A folder in a file's place is such a failure, not a
+    // missing file.
+    const auto named = [](const QString &path) {
+        return !path.isEmpty() && QFileInfo::exists(path);
+    };
+    QStringList failures, losses;
     for (int row = 1; row <= sectionCount; ++row) {
         QString &path = state.parField(row);
-        if (!fileExists(path))
+        if (!named(path))
             path = defaultPath(state, row);
-        if (fileExists(path))
-            page.setMemoText(row, readSectionFile(path));
+        if (!named(path))
+            continue;
+        try {
+            QString loss;
+            page.setMemoText(row, readSectionFile(path, &loss));
+            if (!loss.isEmpty())
+                losses.append(loss);
+        } catch (const Error &e) {
+            failures.append(e.text());
+        }
     }
+    if (!losses.isEmpty())
+        dialogs().message(MessageKind::Information, losses.join(QStringLiteral("\n\n")));
+    if (!failures.isEmpty())
+        throw Error(failures.join(QStringLiteral("\n\n")));
 }
 
 std::optional<QString> storedSectionPath(const ReviewState &state, int row)
@@ -220,7 +245,7 @@ std::optional<QString> storedSectionPath(const ReviewState &state, int row)
         presentValue(settingsFile(state), paragraphFileName, pathKeys[row - 1].key);
     if (!value || value->isEmpty())
         return std::nullopt;
-    return cp::toUnicode(*value);
+    return pathFromStored(state, cp::toUnicode(*value));
 }
 
 void writeConfig(ReviewState &state)
@@ -235,7 +260,8 @@ void writeConfig(ReviewState &state)
 
     QStringList unstorable;
     for (const PathKey &k : pathKeys) {
-        if (const std::optional<QByteArray> stored = storablePath(state.*k.field))
+        if (const std::optional<QByteArray> stored =
+                storablePath(storedPathForm(state, state.*k.field)))
             ini.writeText(paragraphFileName, k.key, *stored);
         else
             unstorable.append(state.*k.field);

@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "platform/readfile.h"
 #include "platform/savefile.h"
+#include "platform/startfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -290,7 +291,7 @@ bool Speller::loadPersonal(const QString &path)
         break;
     }
     if (!m_personalError.isEmpty()) {
-        m_personalError = m_personalError.arg(QDir::toNativeSeparators(path));
+        m_personalError = m_personalError.arg(shownPath(path));
         return false;
     }
     for (const QByteArray &line : bytes.split('\n')) {
@@ -305,7 +306,7 @@ bool Speller::loadPersonal(const QString &path)
 
 void Speller::savePersonal(const QString &path) const
 {
-    const QString name = QDir::toNativeSeparators(path);
+    const QString name = shownPath(path);
     if (!m_personalError.isEmpty())
         throw Error(QStringLiteral("Личный словарь %1 не записан: его прежнее содержимое не "
                                    "было прочитано и пропало бы")

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/savefile.h"
+#include "platform/startfolder.h"
 #include "word/worddocument.h"
 
 #include <QBuffer>
@@ -216,7 +217,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QString error;
     if (saveWholeFile(path, bytes, &error) != SaveFailure::None)
         throw Error(QStringLiteral("Не удалось записать файл %1: %2")
-                        .arg(QDir::toNativeSeparators(path), error));
+                        .arg(shownPath(path), error));
 }
 
 // OpenDocument: the namespaces the parts use.

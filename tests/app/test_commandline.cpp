@@ -1,14 +1,24 @@
 #include "app/commandline.h"
 #include "platform/codepage.h"
+#include "review/reviewstate.h"
+#include "review/tform1.h"
 #include "support/files.h"
 #include "support/printers.h"
+#include "support/scripteddialogs.h"
 
+#include <QAction>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace zenir;
 
@@ -32,30 +42,46 @@ TEST(CommandLine, OptionsAndTheirMistakes)
         QStringList args;
         A action;
         QString file;
+        qsizetype folder;
+        const char *says = ""; // a part of the problem
     } cases[] = {
-        {list({}), A::Window, QString()},
-        {list({"/home/u/Отзывы"}), A::Window, QString()},
-        {list({"-style", "fusion"}), A::Window, QString()}, // Qt's own options stay the window's
-        {list({"--help"}), A::Help, QString()},
-        {list({"-h"}), A::Help, QString()},
-        {list({"--version"}), A::Version, QString()},
-        {list({"--export", "отзыв.docx"}), A::Export, QStringLiteral("отзыв.docx")},
-        {list({"--export=a b.odt"}), A::Export, QStringLiteral("a b.odt")},
-        {list({"--export", "--x.pdf"}), A::Export,
-         QStringLiteral("--x.pdf")}, // the name after --export is a name
-        {list({"--export"}), A::Invalid, QString()},
-        {list({"--export="}), A::Invalid, QString()},
-        {list({"--export", "a.pdf", "--export", "b.pdf"}), A::Invalid, QString()},
-        {list({"--export", "a.pdf", "folder"}), A::Invalid, QString()},
-        {list({"--exports", "a.pdf"}), A::Invalid, QString()},
-        {list({"--verbose"}), A::Invalid, QString()},
+        {list({}), A::Window, QString(), -1},
+        {list({"/home/u/Отзывы"}), A::Window, QString(), 0},
+        {list({"-style", "fusion"}), A::Window, QString(), -1}, // Qt's own options: the window's
+        {list({"-style", "fusion", "папка"}), A::Window, QString(), 2},
+        {list({"-style=fusion", "-reverse", "папка"}), A::Window, QString(), 2},
+        {list({"--help"}), A::Help, QString(), -1},
+        {list({"-h"}), A::Help, QString(), -1},
+        {list({"--version"}), A::Version, QString(), -1},
+        {list({"--export", "отзыв.docx"}), A::Export, QStringLiteral("отзыв.docx"), -1},
+        {list({"--export=a b.odt"}), A::Export, QStringLiteral("a b.odt"), -1},
+        {list({"--export", "--x.pdf"}), A::Export, QStringLiteral("--x.pdf"),
+         -1}, // the name after --export is a name
+        {list({"--export", "a.pdf", "студент 01"}), A::Export, QStringLiteral("a.pdf"), 2},
+        {list({"студент 01", "--export", "a.pdf"}), A::Export, QStringLiteral("a.pdf"), 0},
+        {list({"--export"}), A::Invalid, QString(), -1, "--export"},
+        {list({"--export="}), A::Invalid, QString(), -1, "--export"},
+        {list({"--export", "a.pdf", "--export", "b.pdf"}), A::Invalid, QString(), -1, "дважды"},
+        {list({"--export", "a.pdf", "a", "b"}), A::Invalid, QString(), -1, "Лишний аргумент: b"},
+        {list({"a", "b"}), A::Invalid, QString(), -1, "Лишний аргумент: b"},
+        {list({"--export", "a.pdf", "-style", "fusion"}), A::Invalid, QString(), -1, "-style"},
+        {list({"--exports", "a.pdf"}), A::Invalid, QString(), -1, "--exports"},
+        {list({"--verbose"}), A::Invalid, QString(), -1, "--verbose"},
+        {list({"-x"}), A::Invalid, QString(), -1, "Неизвестный параметр: -x"},
+        {list({"-"}), A::Invalid, QString(), -1, "Неизвестный параметр: -"},
+        {list({"-export", "out.docx"}), A::Invalid, QString(), -1, "может быть, --export?"},
+        {list({"-version"}), A::Invalid, QString(), -1, "может быть, --version?"},
+        {list({"папка", "-stile", "fusion"}), A::Invalid, QString(), -1, "-stile"},
+        {list({"-style"}), A::Invalid, QString(), -1, "-style"},
     };
     for (const auto &c : cases) {
         const CommandLine got = parseCommandLine(c.args);
         const std::string which = c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(got.action, c.action) << which;
         EXPECT_EQ(got.file, c.file) << which;
+        EXPECT_EQ(got.folder, c.folder) << which;
         EXPECT_EQ(got.problem.isEmpty(), c.action != A::Invalid) << which;
+        EXPECT_TRUE(got.problem.contains(QString::fromUtf8(c.says))) << which;
     }
 }
 
@@ -226,9 +252,10 @@ TEST_F(ReviewFolder, FailuresSayWhyAndLeaveTheOldFile)
              ASSERT_TRUE(big.open(QIODevice::ReadWrite) && big.resize(17 << 20));
          },
          list({"--export", "old.docx"}), "s3.txt"},
-        {"no settings", [this] { QFile::remove(path(QStringLiteral("Zenir.ini"))); },
-         list({"--export", "old.docx"}), "Zenir.ini"},
         {"bad option", [] {}, list({"--export", "old.docx", "--what"}), "--what"},
+        {"one dash", [] {}, list({"-export", "old.docx"}), "--export"},
+        {"no such folder", [] {}, list({"--export", "old.docx", "нет такой"}), "нет такой"},
+        {"a file for a folder", [] {}, list({"--export", "old.docx", "s1.txt"}), "не папка"},
     };
     for (const auto &c : cases) {
         c.prepare();
@@ -244,16 +271,62 @@ TEST_F(ReviewFolder, FailuresSayWhyAndLeaveTheOldFile)
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.docx"))).isDir());
 }
 
+// A section file that is gone is told, with the file really used in its place: the
+// section's default file, or none, and then the section stays empty.
 TEST_F(ReviewFolder, AMissingSectionFileIsToldAndTheWindowsRuleKept)
 {
     QFile::remove(path(QStringLiteral("s2.txt")));
-    const Outcome r = runZenir(dir.path(), {QStringLiteral("--export"), QStringLiteral("a.odt")});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.err.contains(path(QStringLiteral("s2.txt")))) << r.err.toStdString();
-    // No default file either: the section keeps its paragraph, empty.
-    QStringList without = expected;
-    without[12].clear();
-    EXPECT_EQ(paragraphs(path(QStringLiteral("a.odt"))), without);
+    const QString fallBack = path(QStringLiteral("How/Default.how"));
+    const struct
+    {
+        bool defaultExists;
+        QString says;
+        QString paragraph;
+    } cases[] = {
+        {false, QStringLiteral("раздел остаётся пустым"), QString()},
+        {true, QStringLiteral("взят ") + fallBack, QStringLiteral("Образец.")},
+    };
+    for (const auto &c : cases) {
+        if (c.defaultExists)
+            putFile(fallBack, cp::fromUnicode(c.paragraph));
+        const Outcome r =
+            runZenir(dir.path(), {QStringLiteral("--export"), QStringLiteral("a.odt")});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, QStringLiteral("zenir: файла раздела %1 нет, %2\n")
+                             .arg(path(QStringLiteral("s2.txt")), c.says));
+        QStringList paragraphsExpected = expected;
+        paragraphsExpected[12] = c.paragraph;
+        EXPECT_EQ(paragraphs(path(QStringLiteral("a.odt"))), paragraphsExpected);
+    }
+}
+
+// Without Zenir.ini (the shipped sample folder, a new folder) the export takes what the
+// window would show: its default lines and the sections' default files; it says so.
+TEST_F(ReviewFolder, AFolderWithoutSettingsExportsTheWindowsDefaults)
+{
+    QFile::remove(path(QStringLiteral("Zenir.ini")));
+    putFile(path(QStringLiteral("About/Default.abt")), cpText(u"Образец раздела."));
+    const Outcome r = runZenir(dir.path(), {QStringLiteral("--export"), QStringLiteral("a.docx")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("zenir: в папке %1 нет Zenir.ini").arg(dir.path())))
+        << r.err.toStdString();
+    const QStringList got = paragraphs(path(QStringLiteral("a.docx")));
+    EXPECT_TRUE(got.contains(QStringLiteral("на дипломный проект студента")));
+    EXPECT_TRUE(got.contains(QStringLiteral("Образец раздела.")));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Zenir.ini")))) << "nothing is written";
+}
+
+// zenir --export FILE FOLDER: the review of FOLDER, FILE named from the current folder, as a
+// department's loop over its folders runs it.
+TEST_F(ReviewFolder, ExportsTheFolderItIsGiven)
+{
+    QTemporaryDir here;
+    const Outcome r =
+        runZenir(here.path(), {QStringLiteral("--export"), QStringLiteral("r.docx"), dir.path()});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(paragraphs(QDir(here.path()).filePath(QStringLiteral("r.docx"))), expected);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("r.docx"))));
 }
 
 TEST(CommandLineRun, HelpAndVersionGoToStandardOutput)
@@ -265,3 +338,144 @@ TEST(CommandLineRun, HelpAndVersionGoToStandardOutput)
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.startsWith(QLatin1String("zenir 1."))) << version.out.toStdString();
 }
+
+// Anything that begins with "-" and is not an option is refused with status 1 and a Russian
+// message before any window is made, as is a folder that cannot be used; nothing is written.
+TEST(CommandLineRun, WrongArgumentsAreRefused)
+{
+    QTemporaryDir dir;
+    putFile(dir.filePath(QStringLiteral("file.txt")), "a file");
+    const struct
+    {
+        QStringList args;
+        const char *says;
+    } cases[] = {
+        {list({"-x"}), "zenir: Неизвестный параметр: -x\n"},
+        {list({"-export", "out.docx"}),
+         "zenir: Неизвестный параметр: -export (может быть, --export?)\n"},
+        {list({"-style"}), "zenir: После -style нужно значение\n"},
+        {list({"a", "b"}), "zenir: Лишний аргумент: b"},
+        {list({"нет такой папки"}), "не найдена."},
+        {list({"file.txt"}), "не папка, а файл."},
+    };
+    for (const auto &c : cases) {
+        const std::string which = c.args.join(QLatin1Char(' ')).toStdString();
+        const Outcome r = runZenir(dir.path(), c.args);
+        EXPECT_EQ(r.status, 1) << which << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says)))
+            << which << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out, QString()) << which;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("file.txt")});
+}
+
+// A review folder saved by F2 and copied: the copy, edited, exports its own text. A copy of
+// an older folder whose paths lead back to the original exports the original's text and
+// names it on standard error.
+TEST(CommandLineRun, ACopiedReviewFolderExportsItsOwnTexts)
+{
+    QTemporaryDir root;
+    const QString first = root.filePath(QStringLiteral("студент 01"));
+    const QString how = first + QStringLiteral("/How/работа.how");
+    putFile(how, cpText(u"Текст первого."));
+    putFile(first + QStringLiteral("/Zenir.ini"),
+            "[ParagraphFileName]\r\nPar_How=" + cp::fromUnicode(how) + "\r\n");
+    const auto copyFolder = [](const QString &from, const QString &to) {
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            putFile(to + QLatin1Char('/') + QDir(from).relativeFilePath(file), fileBytes(file));
+        }
+    };
+    const QString old = root.filePath(QStringLiteral("старая копия"));
+    copyFolder(first, old); // its Zenir.ini leads back to the first folder
+    putFile(old + QStringLiteral("/How/работа.how"), cpText(u"Текст старой копии."));
+    {
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(first);
+        ScriptedDialogs dialogs;
+        ReviewState state;
+        TForm1 form(state);
+        form.action("Save")->trigger();
+        QDir::setCurrent(cwd);
+        ASSERT_TRUE(dialogs.messages.isEmpty());
+    }
+    const QString copy = root.filePath(QStringLiteral("студент 31"));
+    copyFolder(first, copy);
+    putFile(copy + QStringLiteral("/How/работа.how"), cpText(u"Текст копии."));
+
+    const struct
+    {
+        QString folder;
+        QString text;
+        QString err;
+    } cases[] = {
+        {copy, QStringLiteral("Текст копии."), QString()},
+        {old, QStringLiteral("Текст первого."),
+         QStringLiteral("zenir: раздел «Каким образом достигнута цель» взят из файла вне папки "
+                        "отзыва: %1\n")
+             .arg(how)},
+    };
+    for (const auto &c : cases) {
+        const Outcome r =
+            runZenir(root.path(), {QStringLiteral("--export"), QStringLiteral("r.docx"), c.folder});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err, c.err);
+        const QStringList got = paragraphs(root.filePath(QStringLiteral("r.docx")));
+        EXPECT_TRUE(got.contains(c.text)) << c.folder.toStdString();
+    }
+}
+
+#ifndef Q_OS_WIN // names are bytes
+// Folders whose names are not UTF-8 (Latin-1 "café", a Windows-1251 Cyrillic name) export
+// their own review, named as the argument or as the current folder; the parent's and the
+// look-alike folder's (the name as Qt decodes it) stay unread.
+TEST(CommandLineRun, FoldersNamedInOtherCodePagesExportTheirOwnReview)
+{
+    QTemporaryDir root;
+    const auto settings = [](const char16_t *head1) {
+        return "[Comm_Set]\r\nHead_1=" + cpText(head1) + "\r\n";
+    };
+    putFile(root.filePath(QStringLiteral("Zenir.ini")), settings(u"Родитель"));
+    const struct
+    {
+        const char *octal; // for printf
+        QByteArray name;
+    } cases[] = {{"caf\\351", "caf\xe9"},
+                 {"\\316\\362\\347\\373\\342\\373", "\xce\xf2\xe7\xfb\xe2\xfb"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.octal);
+        putFile(root.filePath(QFile::decodeName(c.name) + QStringLiteral("/Zenir.ini")),
+                settings(u"Двойник"));
+        const QByteArray folder = QFile::encodeName(root.path()) + '/' + c.name;
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+        const int fd = ::open((folder + "/Zenir.ini").constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        const QByteArray own = settings(u"Свой");
+        ASSERT_EQ(::write(fd, own.constData(), size_t(own.size())), own.size());
+        ::close(fd);
+
+        const QString sh = QStringLiteral("/bin/sh");
+        for (const QString &command :
+             {QStringLiteral("exec \"$0\" --export r.docx \"$(printf '%1')\""),
+              QStringLiteral("cd \"$(printf '%1')\" && exec \"$0\" --export ../r.docx")}) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                env.remove(QString::fromLatin1(name));
+            p.setProcessEnvironment(env);
+            p.setWorkingDirectory(root.path());
+            p.start(sh, {QStringLiteral("-c"), command.arg(QLatin1String(c.octal)),
+                         QString::fromUtf8(ZENIR_BINARY)});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            EXPECT_EQ(p.readAllStandardError(), QByteArray());
+            EXPECT_EQ(paragraphs(root.filePath(QStringLiteral("r.docx"))).value(0),
+                      QStringLiteral("Свой"))
+                << command.toStdString();
+            QFile::remove(root.filePath(QStringLiteral("r.docx")));
+        }
+    }
+}
+#endif

@@ -106,6 +106,50 @@ TEST(SectionTable, PathsKeepTheStartDirectoryWhole)
     }
 }
 
+// A section path in the start directory is kept relative to it, names separated by "/", so
+// that a review folder copied, moved or renamed keeps its own texts; one elsewhere is kept
+// as it is.
+TEST(SectionTable, PathsInTheStartDirectoryAreStoredRelativeToIt)
+{
+    const auto native = [](const char *path) {
+        return QDir::toNativeSeparators(QString::fromUtf8(path));
+    };
+    ReviewState s;
+    s.StartDir = native("/home/sv/студент 01");
+    const struct
+    {
+        const char *path;
+        const char *stored; // nothing: the path itself
+    } cases[] = {
+        {"/home/sv/студент 01/About/Default.abt", "About/Default.abt"},
+        {"/home/sv/студент 01/Отзывы/2026/a.how", "Отзывы/2026/a.how"},
+        {"/home/sv/студент 01/./How/../How/a.how", "How/a.how"},
+        {"/home/sv/студент 01", nullptr}, // the folder itself
+        {"/home/sv/студент 011/a.abt", nullptr},
+        {"/home/sv/студент 01/../студент 02/a.abt", nullptr},
+        {"/home/sv/a.abt", nullptr},
+        {"/dev/zero", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString path = native(c.path);
+        EXPECT_EQ(storedPathForm(s, path), c.stored ? QString::fromUtf8(c.stored) : path);
+        EXPECT_EQ(inStartDir(s, path), c.stored != nullptr);
+        if (c.stored)
+            EXPECT_EQ(QDir::cleanPath(
+                          QDir::fromNativeSeparators(pathFromStored(s, storedPathForm(s, path)))),
+                      QDir::cleanPath(QDir::fromNativeSeparators(path)))
+                << "reads back as the same file";
+    }
+    EXPECT_EQ(pathFromStored(s, QStringLiteral("About/Default.abt")), defaultPath(s, 1));
+    EXPECT_EQ(pathFromStored(s, native("/srv/a.abt")), native("/srv/a.abt"));
+    EXPECT_EQ(pathFromStored(s, QString()), QString());
+    EXPECT_FALSE(inStartDir(s, QString()));
+
+    s.StartDir = native("/");
+    EXPECT_EQ(storedPathForm(s, native("/About/a.abt")), QStringLiteral("About/a.abt"));
+}
+
 TEST(SectionTable, MemoRowIsExactAndCaseSensitive)
 {
     EXPECT_EQ(memoRow("Memo_About"), 1);

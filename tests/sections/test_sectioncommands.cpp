@@ -283,10 +283,14 @@ TEST_F(SectionFixture, FailedLoadKeepsTextAndPath)
     const QString folder = path(QStringLiteral("About/folder.abt"));
     QDir().mkpath(folder);
     dialogs.fileAnswers = {missing, folder};
-    for (const QString &chosen : {missing, folder}) {
+    const std::pair<QString, QString> cases[] = {
+        {missing, QStringLiteral(".")},
+        {folder, QStringLiteral("\nЭто папка, а не файл раздела.")}, // the reason told
+    };
+    for (const auto &[chosen, end] : cases) {
         EXPECT_FALSE(guarded([&] { form->LoadToMemo(); }));
-        EXPECT_EQ(dialogs.errors().last(), QStringLiteral("Cannot open file ") +
-                                               QDir::toNativeSeparators(chosen) + QLatin1Char('.'));
+        EXPECT_EQ(dialogs.errors().last(),
+                  QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(chosen) + end);
         EXPECT_EQ(form->memoText(1), macroText) << "the unsaved text stays";
         EXPECT_EQ(form->memoText(4), macroText) << "no macros are expanded";
         EXPECT_EQ(state.Par_About, before);

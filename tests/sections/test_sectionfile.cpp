@@ -1,3 +1,4 @@
+#include "platform/codepage.h"
 #include "platform/error.h"
 #include "sections/sectionfile.h"
 #include "support/files.h"
@@ -16,10 +17,10 @@ TEST(SectionFile, LineBreaksBecomeCrLfAndNothingElseChanges)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("a\nb\rc\r\nd\n\r \t\xE0\x00z", 15));
+        f.write(QByteArray("a\nb\rc\r\nd\n\r \t\xE0\x01z", 15));
     }
     const QByteArray text = readSectionFile(path);
-    EXPECT_EQ(text, QByteArray("a\r\nb\r\nc\r\nd\r\n\r\n \t\xE0\x00z", 19));
+    EXPECT_EQ(text, QByteArray("a\r\nb\r\nc\r\nd\r\n\r\n \t\xE0\x01z", 19));
 
     writeSectionFile(path, text);
     EXPECT_EQ(fileBytes(path), text);
@@ -59,4 +60,87 @@ TEST(SectionFile, Failures)
     EXPECT_FALSE(fileExists(QString()));
     EXPECT_FALSE(fileExists(dir.path()));
     EXPECT_FALSE(fileExists(missing));
+}
+
+// What editors save as "Unicode": a byte-order mark, then UTF-8 or UTF-16 of either order.
+// Read as such and held in the code page; characters it lacks are told, once per file.
+TEST(SectionFile, UnicodeWithAByteOrderMarkIsConverted)
+{
+    const auto utf16 = [](const QString &text, bool little) {
+        QByteArray out;
+        for (const QChar c : text) {
+            const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+            out.append(little ? lo : hi).append(little ? hi : lo);
+        }
+        return out;
+    };
+    const QString russian = QStringLiteral("Работа\r\nвыполнена\nв срок");
+    const QByteArray held = cpText(u"Работа\r\nвыполнена\r\nв срок");
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QByteArray text;
+        bool lost;
+    } cases[] = {
+        {"UTF-8", "\xEF\xBB\xBF" + russian.toUtf8(), held, false},
+        {"UTF-16LE", "\xFF\xFE" + utf16(russian, true), held, false},
+        {"UTF-16BE", "\xFE\xFF" + utf16(russian, false), held, false},
+        {"UTF-16LE, foreign", "\xFF\xFE" + utf16(QStringLiteral("Müller 中"), true), "Muller ?",
+         true},
+        {"UTF-8, foreign", "\xEF\xBB\xBF" + QStringLiteral("Jürgen").toUtf8(), "Jurgen", true},
+        {"UTF-8, broken",
+         "\xEF\xBB\xBF"
+         "a\xFF",
+         "a?", true},
+        {"Windows-1251 without a mark", cpText(u"Работа яю"), cpText(u"Работа яю"), false},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("unicode.abt"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        putFile(path, c.bytes);
+        QString loss = QStringLiteral("stale");
+        EXPECT_EQ(readSectionFile(path, &loss), c.text);
+        EXPECT_EQ(loss.isEmpty(), !c.lost);
+        if (c.lost)
+            EXPECT_TRUE(loss.startsWith(
+                QStringLiteral("Файл %1 записан в Юникоде.\n").arg(QDir::toNativeSeparators(path))))
+                << loss.toStdString();
+    }
+}
+
+// A folder in a section file's place and a file holding NUL characters are refused, each
+// with its reason; nothing of them is read.
+TEST(SectionFile, AFolderAndNulCharactersAreRefused)
+{
+    QTemporaryDir dir;
+    const QString nul = dir.filePath(QStringLiteral("nul.abt"));
+    const QString nul16 = dir.filePath(QStringLiteral("nul16.abt"));
+    putFile(nul, QByteArray("text\0more", 9));
+    putFile(nul16, QByteArray("\xFF\xFEt\0\0\0x\0", 8));
+    const QString folder = dir.filePath(QStringLiteral("folder.abt"));
+    QDir().mkpath(folder);
+    const QString nulError =
+        QStringLiteral("Файл %1 не прочитан: в нём есть нулевые знаки, а в тексте раздела их "
+                       "не бывает");
+    const struct
+    {
+        QString path;
+        QString error;
+    } cases[] = {
+        {folder, QStringLiteral("Cannot open file %1\nЭто папка, а не файл раздела.")
+                     .arg(QDir::toNativeSeparators(folder))},
+        {nul, nulError.arg(QDir::toNativeSeparators(nul))},
+        {nul16, nulError.arg(QDir::toNativeSeparators(nul16))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        try {
+            readSectionFile(c.path);
+            ADD_FAILURE() << "read";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.text(), c.error);
+        }
+    }
 }

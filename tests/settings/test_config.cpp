@@ -143,9 +143,10 @@ TEST_F(Config, FirstWriteCreatesTheTwentySixKeys)
                 "FontStrikeout=0" + eol + "SpellCheck=1" + eol + eol;
     expected += "[MSW_Set]" + eol + "Str_Per=0" + eol + "Str_Sp=1" + eol + "MSW_FS=0" + eol + eol;
     expected += "[ParagraphFileName]" + eol;
-    const char *paths[] = {"Par_About", "Par_How", "Par_Person", "Par_Useful", "Par_Infer"};
-    for (int row = 1; row <= sectionCount; ++row)
-        expected += paths[row - 1] + ('=' + cp::fromUnicode(s.parField(row))) + eol;
+    // The default files, relative to the start directory.
+    expected += "Par_About=About/Default.abt" + eol + "Par_How=How/Default.how" + eol +
+                "Par_Person=Person/Default.prs" + eol + "Par_Useful=Useful/Default.use" + eol +
+                "Par_Infer=Infer/Default.inf" + eol;
 
     writeConfig(s);
     EXPECT_EQ(fileBytes(ini()), expected);
@@ -312,7 +313,6 @@ TEST_F(Config, AStalePathFallsBackToTheDefault)
 {
     const QByteArray other = cp::fromUnicode(dir.filePath(QStringLiteral("mine.abt")));
     putFile(cp::toUnicode(other), "mine");
-    QDir().mkpath(dir.filePath(QStringLiteral("folder.abt")));
     struct Case
     {
         QByteArray parAbout;
@@ -325,7 +325,6 @@ TEST_F(Config, AStalePathFallsBackToTheDefault)
         {"", false, def, "kept 1"},
         {"", true, def, "default"},
         {cp::fromUnicode(dir.filePath(QStringLiteral("gone.abt"))), false, def, "kept 1"},
-        {cp::fromUnicode(dir.filePath(QStringLiteral("folder.abt"))), true, def, "default"},
         {other, true, other, "mine"},
     };
     for (const Case &c : cases) {
@@ -340,11 +339,46 @@ TEST_F(Config, AStalePathFallsBackToTheDefault)
 
     readWith("[ParagraphFileName]\nPar_About=\n");
     writeConfig(s);
-    EXPECT_EQ(stored("ParagraphFileName", "Par_About"), def) << "the default path is written back";
+    EXPECT_EQ(stored("ParagraphFileName", "Par_About"), QByteArray("About/Default.abt"))
+        << "the default path is written back, relative to the start directory";
+}
+
+// Paths in the start directory are written relative to it and read relative to it, so a
+// review folder copied elsewhere reads its own files; an absolute path reads as before.
+TEST_F(Config, SectionPathsRelativeToTheStartDirectory)
+{
+    const QString elsewhere = QDir::toNativeSeparators(dir.filePath(QStringLiteral("../a.how")));
+    s.Par_About = QDir::toNativeSeparators(dir.filePath(QStringLiteral("Отзывы/мой.abt")));
+    s.Par_How = elsewhere;
+    writeConfig(s);
+    EXPECT_EQ(stored("ParagraphFileName", "Par_About"), cpText(u"Отзывы/мой.abt"));
+    EXPECT_EQ(stored("ParagraphFileName", "Par_How"), cp::fromUnicode(elsewhere));
+    EXPECT_EQ(stored("ParagraphFileName", "Par_Infer"), QByteArray("Infer/Default.inf"));
+
+    // Read in another start directory: the relative ones are found there.
+    QTemporaryDir copy;
+    putFile(copy.filePath(QStringLiteral("Zenir.ini")), fileBytes(ini()));
+    putFile(copy.filePath(QStringLiteral("Отзывы/мой.abt")), "the copy's");
+    putFile(copy.filePath(QStringLiteral("How/Default.how")), "the copy's default");
+    s.StartDir = QDir::toNativeSeparators(copy.path());
+    readConfig(s, page);
+    EXPECT_EQ(s.Par_About,
+              QDir::toNativeSeparators(copy.filePath(QStringLiteral("Отзывы/мой.abt"))));
+    EXPECT_EQ(page.memos[1], "the copy's");
+    EXPECT_EQ(s.Par_How, defaultPath(s, 2)) << "the absolute path names no file";
+    EXPECT_EQ(page.memos[2], "the copy's default");
+
+    // Written by Windows with its own separator, relative: found on Windows.
+#ifdef Q_OS_WIN
+    readWith("[ParagraphFileName]\nPar_About=" + cpText(u"Отзывы\\мой.abt") + "\n");
+    EXPECT_EQ(page.memos[1], "the copy's");
+#endif
 }
 
 #ifndef Q_OS_WIN // a socket, FIFO or device file
-TEST_F(Config, AnUnreadableSectionFileEndsTheReading)
+// A section file that cannot be read costs its own section only; the reading ends with the
+// error after every other section is loaded.
+TEST_F(Config, AnUnreadableSectionFileCostsItsSectionOnly)
 {
     putFile(sectionFile(1), "about");
     const int socket = putUnopenableFile(sectionFile(2));
@@ -361,8 +395,9 @@ TEST_F(Config, AnUnreadableSectionFileEndsTheReading)
     EXPECT_EQ(s.FontStyle, 1);
     EXPECT_EQ(page.fonts[0].style, 1) << "the font was applied before the sections";
     EXPECT_EQ(page.memos[1], "about");
-    EXPECT_EQ(page.memos[3], "kept 3") << "later sections are not loaded";
-    EXPECT_EQ(s.Par_Useful, cp::toUnicode(gone)) << "later paths are not checked";
+    EXPECT_EQ(page.memos[2], "kept 2");
+    EXPECT_EQ(page.memos[3], "person") << "later sections are loaded too";
+    EXPECT_EQ(s.Par_Useful, defaultPath(s, 4)) << "later paths are checked too";
 }
 #endif
 
@@ -576,7 +611,7 @@ QList<ProfileEdit> savedKeys(const ReviewState &s)
                                                               {"Par_Useful", &s.Par_Useful},
                                                               {"Par_Infer", &s.Par_Infer}};
     for (const auto &[key, field] : paths)
-        e.writeText("ParagraphFileName", key, *storablePath(*field));
+        e.writeText("ParagraphFileName", key, *storablePath(storedPathForm(s, *field)));
     e.writeBool("Comm_Set", "FlagExtMacrosOnLoad", s.FlagExtMacrosOnLoad);
     e.writeText("Comm_Set", "FontName", s.FontName);
     e.writeInteger("Comm_Set", "FontSize", s.FontSize);

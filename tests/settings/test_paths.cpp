@@ -2,6 +2,8 @@
 // found by the names the system gives, never by their code-page form, and never cut.
 #include "platform/codepage.h"
 #include "platform/profilefile.h"
+#include "platform/startfolder.h"
+#include "review/sectiontable.h"
 #include "review/tform1.h"
 #include "settings/config.h"
 #include "settings/settingssupport.h"
@@ -22,10 +24,15 @@ struct StartFolder : FormFixture
     void SetUp() override {}
     void startIn(const QString &folder)
     {
+        QDir::setCurrent(folder);
+        startHere();
+    }
+    // In the current folder, however it was entered.
+    void startHere()
+    {
         form.reset();
         state = ReviewState();
         dialogs.messages.clear();
-        QDir::setCurrent(folder);
         form = std::make_unique<TForm1>(state);
     }
     // Every file below the fixture's folder with its bytes.
@@ -86,7 +93,9 @@ TEST(StorablePath, OnlyWhatReadsBackAsTheSameFile)
 
 // Folders whose names the code page cannot hold, beside folders named with the "nearest"
 // letters, and a start folder of 260 characters: each start reads and writes its own
-// settings and section files and leaves every other file as it was.
+// settings and section files and leaves every other file as it was. Its own section files
+// are kept relative to it, whatever its name; a path elsewhere that the settings file
+// cannot keep leaves the one it held.
 TEST_F(StartFolder, ReadsAndWritesItsOwnFilesOnly)
 {
     const QString longName = QString(260 - dir.path().size() - 1, QLatin1Char('d'));
@@ -94,7 +103,7 @@ TEST_F(StartFolder, ReadsAndWritesItsOwnFilesOnly)
     {
         QString folder;
         QStringList lookAlikes;
-        bool pathsStorable;
+        bool nameStorable;
     } cases[] = {
         {QStringLiteral("Müller 日本"),
          {QStringLiteral("Muller ??"), QStringLiteral("Muller")},
@@ -127,25 +136,29 @@ TEST_F(StartFolder, ReadsAndWritesItsOwnFilesOnly)
         state.Head_1 = "saved";
         form->action("Save")->trigger();
         const QString ini = start + QStringLiteral("/Zenir.ini");
-        const QByteArray written = fileBytes(ini);
+        QByteArray written = fileBytes(ini);
         EXPECT_EQ(profile::findValue(written, "Comm_Set", "Head_1"), QByteArray("saved"));
         expected.remove(ini);
         QMap<QString, QByteArray> after = allFiles();
         EXPECT_TRUE(after.remove(ini));
         EXPECT_EQ(after, expected) << "no other file is written or created";
+        EXPECT_EQ(profile::findValue(written, "ParagraphFileName", "Par_About"),
+                  QByteArray("About/Default.abt"));
+        EXPECT_TRUE(informations().isEmpty());
 
         // A path the settings file cannot keep leaves the one it held; the user is told once.
-        const std::optional<QByteArray> par =
-            profile::findValue(written, "ParagraphFileName", "Par_About");
-        if (c.pathsStorable) {
-            EXPECT_EQ(par, cp::fromUnicode(state.Par_About));
+        state.Par_About = dir.filePath(c.folder + QStringLiteral(" 2/a.abt"));
+        form->action("Save")->trigger();
+        written = fileBytes(ini);
+        if (c.nameStorable) {
+            EXPECT_EQ(profile::findValue(written, "ParagraphFileName", "Par_About"),
+                      cp::fromUnicode(state.Par_About));
             EXPECT_TRUE(informations().isEmpty());
         } else {
-            EXPECT_EQ(par, oldPath);
+            EXPECT_EQ(profile::findValue(written, "ParagraphFileName", "Par_About"),
+                      QByteArray("About/Default.abt"));
             ASSERT_EQ(informations().size(), 1);
             EXPECT_TRUE(informations()[0].contains(QDir::toNativeSeparators(state.Par_About)));
-            EXPECT_FALSE(profile::findValue(written, "ParagraphFileName", "Par_How"))
-                << "nothing else is written in its place";
             form->action("Save")->trigger();
             EXPECT_EQ(informations().size(), 1) << "told once";
         }
@@ -204,6 +217,165 @@ TEST_F(StartFolder, ASectionFileThatIsNoRegularFileIsReportedAtOnce)
         EXPECT_EQ(dialogs.errors(), QStringList{c.error});
         EXPECT_EQ(state.Par_About, c.parAbout);
         EXPECT_EQ(form->memoText(1), QByteArray());
+    }
+}
+#endif
+
+namespace {
+
+// The five section files of a folder as the window writes them, with texts telling whose.
+void putSections(const QString &folder, const QByteArray &whose)
+{
+    for (int row = 1; row <= sectionCount; ++row)
+        putFile(folder + QLatin1Char('/') + QLatin1String(sectionRow(row).folder) +
+                    QStringLiteral("/Default.") + QLatin1String(sectionRow(row).extension),
+                whose + ' ' + QByteArray::number(row));
+}
+
+} // namespace
+
+// One section file that cannot be read costs that section only: every other one is loaded,
+// and one message names each failure with its reason.
+TEST_F(StartFolder, OneSectionsFailureIsThatSectionsAlone)
+{
+    const QString start = dir.filePath(QStringLiteral("start"));
+    putSections(start, "own");
+    const QString folder = dir.filePath(QStringLiteral("a folder.how"));
+    QDir().mkpath(folder);
+    const QString nul = dir.filePath(QStringLiteral("nul.how"));
+    putFile(nul, QByteArray("before\0after", 12));
+    const QString folderError =
+        QStringLiteral("Cannot open file %1\nЭто папка, а не файл раздела.").arg(folder);
+    const QString nulError = QStringLiteral("Файл %1 не прочитан: в нём есть нулевые знаки, а в "
+                                            "тексте раздела их не бывает")
+                                 .arg(nul);
+    const struct
+    {
+        QString parAbout, parHow;
+        QString errors;
+    } cases[] = {
+#ifndef Q_OS_WIN
+        {{}, QStringLiteral("/dev/zero"), notRegularFileError(QStringLiteral("/dev/zero"))},
+#endif
+        {{}, folder, folderError},
+        {{}, nul, nulError + QLatin1Char('.')},
+        {folder, nul, folderError + QStringLiteral("\n\n") + nulError + QLatin1Char('.')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.parHow.toStdString());
+        QByteArray ini = "[ParagraphFileName]\r\nPar_How=" + cp::fromUnicode(c.parHow) + "\r\n";
+        if (!c.parAbout.isEmpty())
+            ini += "Par_About=" + cp::fromUnicode(c.parAbout) + "\r\n";
+        putFile(start + QStringLiteral("/Zenir.ini"), ini);
+        startIn(start);
+        EXPECT_EQ(dialogs.errors(), QStringList{c.errors});
+        EXPECT_EQ(state.Par_How, c.parHow) << "the path stays for the user to see";
+        EXPECT_EQ(form->memoText(2), QByteArray());
+        for (int row = c.parAbout.isEmpty() ? 1 : 3; row <= sectionCount; ++row)
+            if (row != 2)
+                EXPECT_EQ(form->memoText(row), "own " + QByteArray::number(row)) << row;
+    }
+}
+
+// Sections saved as "Unicode" are read as such; characters the code page lacks are told in
+// one message for all of them.
+TEST_F(StartFolder, UnicodeSectionFilesAreConvertedWithOneNotice)
+{
+    putFile(path(QStringLiteral("About/Default.abt")),
+            "\xFF\xFE" + QByteArray("J\0\xFC\0r\0\r\0\n\0g\0", 12)); // "Jür", "g"
+    putFile(path(QStringLiteral("How/Default.how")),
+            "\xEF\xBB\xBF" + QStringLiteral("Работа\n中").toUtf8());
+    putFile(path(QStringLiteral("Person/Default.prs")),
+            "\xEF\xBB\xBF" + QStringLiteral("Вклад").toUtf8());
+    startIn(dir.path());
+    EXPECT_EQ(form->memoText(1), "Jur\r\ng");
+    EXPECT_EQ(form->memoText(2), cpText(u"Работа\r\n?"));
+    EXPECT_EQ(form->memoText(3), cpText(u"Вклад"));
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+    const QStringList told = informations();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(
+        told[0].contains(QDir::toNativeSeparators(path(QStringLiteral("About/Default.abt")))));
+    EXPECT_TRUE(
+        told[0].contains(QDir::toNativeSeparators(path(QStringLiteral("How/Default.how")))));
+    EXPECT_FALSE(told[0].contains(QStringLiteral("Default.prs")));
+}
+
+// A review folder saved by F2 keeps its section files relative to itself: a copy reads and
+// writes the copy's texts, never the original's.
+TEST_F(StartFolder, ACopiedReviewFolderUsesItsOwnTexts)
+{
+    const QString first = dir.filePath(QStringLiteral("студент 01"));
+    putSections(first, "first");
+    putFile(first + QStringLiteral("/How/своё.how"), "first's own");
+    putFile(first + QStringLiteral("/Zenir.ini"),
+            "[ParagraphFileName]\r\nPar_How=" +
+                cp::fromUnicode(first + QStringLiteral("/How/своё.how")) + "\r\n");
+    startIn(first);
+    EXPECT_EQ(form->memoText(2), "first's own");
+    form->action("Save")->trigger();
+    form.reset();
+
+    const QString copy = dir.filePath(QStringLiteral("студент 31"));
+    QDirIterator it(first, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        putFile(copy + QLatin1Char('/') + QDir(first).relativeFilePath(file), fileBytes(file));
+    }
+    putFile(copy + QStringLiteral("/How/своё.how"), "the copy's own");
+    startIn(copy);
+    EXPECT_EQ(form->memoText(1), "first 1");
+    EXPECT_EQ(form->memoText(2), "the copy's own");
+    EXPECT_EQ(state.Par_How, copy + QStringLiteral("/How/своё.how"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+#ifndef Q_OS_WIN // names are bytes
+// A start folder whose name is not UTF-8 (Latin-1 "café", a Windows-1251 Cyrillic name),
+// entered by its bytes as the command line does: it reads and writes its own settings and
+// sections, never the parent's nor those of the folder Qt's decoded name would give.
+TEST_F(StartFolder, NamesThatAreNotUtf8ReadAndWriteTheirOwnFiles)
+{
+    putFile(path(QStringLiteral("Zenir.ini")), settingsWithHead1("parent", "About/Default.abt"));
+    putSections(dir.path(), "parent");
+    const QByteArray names[] = {"caf\xe9", "\xce\xf2\xe7\xfb\xe2\xfb"};
+    for (const QByteArray &name : names) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        const QString lookAlike = dir.filePath(QFile::decodeName(name));
+        putFile(lookAlike + QStringLiteral("/Zenir.ini"),
+                settingsWithHead1("look-alike", "About/Default.abt"));
+        putSections(lookAlike, "look-alike");
+        QDir::setCurrent(dir.path());
+        ASSERT_EQ(::mkdir((QFile::encodeName(dir.path()) + '/' + name).constData(), 0755), 0);
+        ASSERT_EQ(enterFolder({QFile::decodeName(name), name}), QString());
+        const QString own = currentFolderPath();
+        putFile(own + QStringLiteral("/Zenir.ini"),
+                settingsWithHead1("own", "About/mine.abt") + "Par_How=How\r\n");
+        putFile(own + QStringLiteral("/About/mine.abt"), "own section");
+        QDir().mkpath(own + QStringLiteral("/How"));
+        const QMap<QString, QByteArray> others = allFiles();
+
+        startHere();
+        EXPECT_EQ(state.Head_1, "own");
+        EXPECT_EQ(form->memoText(1), "own section");
+        EXPECT_EQ(form->memoText(3), QByteArray());
+        // Shown with the replacement characters of the name.
+        EXPECT_EQ(
+            dialogs.errors(),
+            QStringList{QStringLiteral("Cannot open file %1/How\nЭто папка, а не файл раздела.")
+                            .arg(lookAlike)});
+        state.Head_1 = "saved";
+        form->action("Save")->trigger();
+        const QByteArray written = fileBytes(own + QStringLiteral("/Zenir.ini"));
+        EXPECT_EQ(profile::findValue(written, "Comm_Set", "Head_1"), QByteArray("saved"));
+        EXPECT_EQ(profile::findValue(written, "ParagraphFileName", "Par_About"),
+                  QByteArray("About/mine.abt"));
+        EXPECT_EQ(profile::findValue(written, "ParagraphFileName", "Par_Person"),
+                  QByteArray("Person/Default.prs"));
+        EXPECT_EQ(dialogs.errors().size(), 1) << "written without a word";
+        EXPECT_EQ(allFiles(), others)
+            << "the parent's and the look-alike's files stay as they were";
+        form.reset();
     }
 }
 #endif

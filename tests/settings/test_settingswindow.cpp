@@ -72,7 +72,7 @@ TEST_F(Window, StartsDespiteAnUnreadableSectionFile)
     EXPECT_EQ(dialogs.errors(), QStringList{notRegularFileError(path("How/Default.how"))});
     EXPECT_EQ(dialogs.messages.value(0).caption, applicationTitle());
     EXPECT_EQ(form->memoText(1), "about text");
-    EXPECT_EQ(form->memoText(3), QByteArray()) << "reading ended at the unreadable section";
+    EXPECT_EQ(form->memoText(3), "person text") << "the other sections are loaded";
     EXPECT_EQ(labelText(PageLabel::Head_51), QStringLiteral("'Stored title "));
     EXPECT_EQ(labelText(PageLabel::Foot_11), QStringLiteral("Stored foot "));
     EXPECT_EQ(state.TitleLine, " 'Stored title " + state.Head_52.bytes() + "' ")
