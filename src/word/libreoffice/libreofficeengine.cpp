@@ -17,6 +17,7 @@
 #include <QLibrary>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <csignal>
 #include <thread>
 
 namespace zenir {
@@ -39,6 +40,11 @@ ZenirCreateLibreOfficeWordBasic factory(QString *reason)
         const QString built = QStringLiteral(ZENIR_LIBREOFFICE_MODULE_PATH);
         if (!built.isEmpty())
             candidates << built;
+#ifdef SIGPIPE
+        // A write to the connection of an office that has just quit must fail as an error,
+        // not end the program.
+        std::signal(SIGPIPE, SIG_IGN);
+#endif
         for (const QString &path : candidates) {
             if (!QFileInfo::exists(path))
                 continue;
