@@ -27,7 +27,7 @@ resolve() { # soname runpath
     for dir in ${2//:/ }; do
         [ -e "$dir/$1" ] && { echo "$dir/$1"; return; }
     done
-    ldconfig -p | awk -v so="$1" '$1 == so { print $NF; exit }'
+    ldconfig -p | awk -v so="$1" '$1 == so && !found++ { print $NF }'
 }
 
 # dpkg knows a library by the path its package installed: the loader's path, or the file a
@@ -64,7 +64,11 @@ for deb in "${debs[@]}"; do
 done
 
 # Debian's own checks, pedantic ones included; information is shown but does not fail.
-if ! lintian --fail-on error,warning --display-info --pedantic "${debs[@]}" >"$work/lintian.txt" 2>&1; then
+status=0
+lintian --fail-on error,warning --display-info --pedantic "${debs[@]}" >"$work/lintian.txt" 2>&1 ||
+    status=$?
+sed -i '/running with root privileges/d' "$work/lintian.txt"
+if [ "$status" -ne 0 ]; then
     fail "lintian: $(cat "$work/lintian.txt")"
 else
     sed 's/^/lintian: /' "$work/lintian.txt"
