@@ -29,7 +29,7 @@ base=$cache/$codename-$arch-minbase.tar.zst
 archives=$cache/archives-$codename-$arch
 mkdir -p "$cache" "$archives" "$out"
 work=$(mktemp -d /var/tmp/zenir-clean.XXXXXX)
-mounts=() xvfb=
+mounts=() xvfb= wm=
 unmount() {
     local i
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}" || umount -l "${mounts[i]}"; done
@@ -45,10 +45,12 @@ remove_tree() {
 }
 cleanup() {
     unmount 2>/dev/null || true
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     remove_tree "$work"
 }
 trap cleanup EXIT
+trap 'log "failed at line $LINENO"' ERR
 
 # Debian's entries of this machine's sources (the release and its updates and security
 # suites), for debootstrap's mirror and for the clean system's own apt.
@@ -65,7 +67,7 @@ debian_sources() {
     done
 }
 debian_list() {
-    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+    { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } |
         awk -v rel="$codename" '$1 == "deb" { s = ($2 ~ /^\[/) ? $4 : $3; if (index(s, rel) == 1) print }'
 }
 mirror=$(debian_sources | awk -v rel="$codename" '
@@ -106,6 +108,9 @@ while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+# A window manager draws the title bar, with the window's icon, for the screenshots.
+DISPLAY=":$display" openbox >/dev/null 2>&1 &
+wm=$!
 
 summary=$out/summary.txt
 : >"$summary"
@@ -155,7 +160,8 @@ run() { # name apt-option package-files...
     report "packages pulled: $(($(in_system dpkg-query -W | wc -l) - before_count))" \
         "($(grep -m1 'newly installed' "$out/$name-apt.log"))"
     report "installed size: $(((after_kib - before_kib) / 1024)) MiB in all, zenir's own:" \
-        "$(in_system dpkg-query -W -f='${Package} ${Installed-Size} KiB\n' 'zenir*' | tr '\n' ' ')"
+        "$(in_system dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Installed-Size} KiB\n' 'zenir*' |
+            sed -n 's/^ii *//p' | tr '\n' ' ')"
 
     # The command line: --version, and --export in a sample review folder.
     local version
@@ -165,7 +171,7 @@ run() { # name apt-option package-files...
     mkdir -p "$review"
     cp -r "$system/usr/share/zenir/." "$review/"
     printf '[Comm_Set]\r\nHead_3=%s\r\nHead_51=%s\r\nFoot_2=%s\r\n' \
-        "Иванова Ивана Ивановича" "Программа для составления отзыва" "П. П. Петров" |
+        "Сидорова Петра Алексеевича" "Программа для составления отзыва" "П. П. Петров" |
         iconv -f UTF-8 -t CP1251 >"$review/Zenir.ini"
     local kind
     for kind in docx pdf; do
@@ -181,7 +187,7 @@ print("\n".join(p.text for p in docx.Document(sys.argv[1]).paragraphs))' "$revie
         else
             text=$(pdftotext "$review/review.pdf" -)
         fi
-        if grep -q "Иванова Ивана Ивановича" <<<"$text"; then
+        if grep -q "Сидорова Петра Алексеевича" <<<"$text"; then
             report "zenir --export review.$kind: exit 0, $(stat -c %s "$review/review.$kind") bytes, the review's lines inside"
         else
             fail "$name: review.$kind lacks the student's name"

@@ -26,8 +26,9 @@ packages=(
     # the AppStream metainfo, and xwininfo, with which its test finds the started window.
     librsvg2-bin desktop-file-utils appstream x11-utils
     # Debian's own checks of the package (lintian) and the clean-system test, which builds a
-    # minimal Debian with debootstrap and installs the package there.
-    lintian debootstrap
+    # minimal Debian with debootstrap, installs the package there and takes a screenshot with
+    # a window manager's title bar (openbox).
+    lintian debootstrap openbox
     # The Windows build: the mingw-w64 cross compiler and its zlib, Wine to run the tests,
     # zstd for the cached Qt, dpkg-dev to unpack Debian's source packages, zip for the
     # download and imagemagick for the screenshot.
