@@ -13,7 +13,7 @@
 # Needs root (debootstrap, chroot, mounts) and network access to the registry. The base system
 # is cached outside the clone as ${ZENIR_CACHE:-~/.cache/zenir}/clean-system/<release>-<arch>.tar.zst
 # (about 5 minutes to make, seconds to unpack) with the packages downloaded for it beside it.
-set -euo pipefail
+set -Eeuo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/clean-system}")
 [ "$(id -u)" -eq 0 ] || { echo "clean-system-test: run as root (debootstrap, chroot)" >&2; exit 2; }
@@ -163,6 +163,15 @@ run() { # name apt-option package-files...
         "$(in_system dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Installed-Size} KiB\n' 'zenir*' |
             sed -n 's/^ii *//p' | tr '\n' ' ')"
 
+    # Every library of the installed binaries is found in the clean system.
+    local binary missing
+    for binary in /usr/bin/zenir "$system"/usr/lib/*/zenir/*.so; do
+        [ -e "$binary" ] || continue
+        missing=$(in_system ldd "${binary#"$system"}" | grep "not found" || true)
+        [ -z "$missing" ] || fail "$name: ${binary#"$system"} misses $missing"
+    done
+    report "libraries: $(ls "$system"/usr/lib/*/zenir/*.so 2>/dev/null | sed "s|$system||" | tr '\n' ' ')/usr/bin/zenir: every one found"
+
     # The command line: --version, and --export in a sample review folder.
     local version
     version=$(in_system /usr/bin/zenir --version 2>&1) || fail "$name: zenir --version: $version"
@@ -202,7 +211,7 @@ print("\n".join(p.text for p in docx.Document(sys.argv[1]).paragraphs))' "$revie
         >"$out/$name-window.log" 2>&1 &
     local pid=$! window=
     for _ in $(seq 120); do
-        window=$(DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | awk '/" ZENIR program"/ { print $1; exit }')
+        window=$(DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | awk '/" ZENIR program"/ && !found++ { print $1 }')
         [ -n "$window" ] && break
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.5

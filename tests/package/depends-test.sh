@@ -20,8 +20,8 @@ fail() { echo "FAILED: $*"; failed=1; }
 mapfile -t debs < <(ls "$work"/pkg/*.deb)
 [ ${#debs[@]} -ge 1 ] || { echo "FAILED: cpack made no package"; exit 1; }
 
-# The library the loader finds for a soname: the binary's own run path first (none is
-# expected), then the loader's cache.
+# The library the loader finds for a soname: the binary's own run path first (lintian judges
+# whether it may have one), then the loader's cache.
 resolve() { # soname runpath
     local dir
     for dir in ${2//:/ }; do
@@ -46,7 +46,6 @@ for deb in "${debs[@]}"; do
     while IFS= read -r -d '' file; do
         readelf -h "$file" >/dev/null 2>&1 || continue
         runpath=$(readelf -d "$file" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p; s/.*(RPATH).*\[\(.*\)\]/\1/p')
-        [ -z "$runpath" ] || fail "${file#"$tree"} has a run path: $runpath"
         for soname in $(readelf -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
             library=$(resolve "$soname" "$runpath")
             if [ -z "$library" ]; then

@@ -36,6 +36,7 @@ for f in /usr/bin/zenir /usr/share/zenir/Read_Me.txt /usr/share/zenir/About/Defa
 done
 if [ -e "$build/src/libzenir_libreoffice.so" ]; then
     [ -e "$module_dir/libzenir_libreoffice.so" ] || fail "module not installed in $module_dir"
+    ! ldd "$module_dir/libzenir_libreoffice.so" | grep "not found" || fail "the module misses libraries"
 fi
 desktop-file-validate /usr/share/applications/org.example.zenir.desktop
 appstreamcli validate --no-net /usr/share/metainfo/org.example.zenir.metainfo.xml >/dev/null
@@ -62,7 +63,7 @@ for _ in $(seq 1 120); do
 done
 [ -n "$found" ] || { cat "$work/zenir.log"; fail "the main window did not appear"; }
 # The window belongs to its launcher: its class is the entry's StartupWMClass; it has an icon.
-window=$(xwininfo -root -tree | awk '/" ZENIR program"/ { print $1; exit }')
+window=$(xwininfo -root -tree | awk '/" ZENIR program"/ && !found++ { print $1 }')
 class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/org.example.zenir.desktop)
 [ -n "$class" ] || fail "the desktop entry has no StartupWMClass"
 xprop -id "$window" WM_CLASS | grep -qF "= \"zenir\", \"$class\"" ||
