@@ -219,9 +219,13 @@ TEST_F(Window, WithoutHyphenationPatternsTheItemIsGreyedAndNamesThePackage)
 
 TEST_F(Window, WithHyphenationPatternsTheItemWorks)
 {
+    if (!Hyphenator::unavailableReason().isEmpty())
+        GTEST_SKIP() << Hyphenator::unavailableReason().toStdString();
     start();
     QAction *item = form->action("AutoPerenos");
-    EXPECT_EQ(item->isEnabled(), Hyphenator::unavailableReason().isEmpty());
-    EXPECT_EQ(item->toolTip(), Hyphenator::unavailableReason());
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_TRUE(item->statusTip().isEmpty());
+    item->trigger();
+    EXPECT_TRUE(state.Str_Per && item->isChecked());
 }
 #endif
