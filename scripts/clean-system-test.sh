@@ -164,13 +164,15 @@ run() { # name apt-option package-files...
             sed -n 's/^ii *//p' | tr '\n' ' ')"
 
     # Every library of the installed binaries is found in the clean system.
-    local binary missing
-    for binary in /usr/bin/zenir "$system"/usr/lib/*/zenir/*.so; do
+    local binary missing checked=
+    for binary in "$system"/usr/bin/zenir "$system"/usr/lib/*/zenir/*.so; do
         [ -e "$binary" ] || continue
-        missing=$(in_system ldd "${binary#"$system"}" | grep "not found" || true)
-        [ -z "$missing" ] || fail "$name: ${binary#"$system"} misses $missing"
+        binary=${binary#"$system"}
+        missing=$(in_system ldd "$binary" | grep "not found" || true)
+        [ -z "$missing" ] || fail "$name: $binary misses $missing"
+        checked+="$binary "
     done
-    report "libraries: $(ls "$system"/usr/lib/*/zenir/*.so 2>/dev/null | sed "s|$system||" | tr '\n' ' ')/usr/bin/zenir: every one found"
+    report "libraries of ${checked}found"
 
     # The command line: --version, and --export in a sample review folder.
     local version
@@ -225,8 +227,10 @@ print("\n".join(p.text for p in docx.Document(sys.argv[1]).paragraphs))' "$revie
         entry_class=$(sed -n 's/^StartupWMClass=//p' "$system/usr/share/applications/org.example.zenir.desktop")
         [ "$class" = "\"zenir\", \"$entry_class\"" ] || fail "$name: WM_CLASS $class, StartupWMClass $entry_class"
         DISPLAY=":$display" xprop -id "$window" _NET_WM_ICON | grep -q "Icon (" || fail "$name: no window icon"
+        local folder=none d
+        for d in "$system"/root/ZENIR "$system"/root/*/ZENIR; do [ -d "$d" ] && folder=${d#"$system"}; done
         report "window: shown, WM_CLASS $class, StartupWMClass $entry_class, icon set;" \
-            "working folder $(ls -d "$system"/root/*/ZENIR "$system"/root/ZENIR 2>/dev/null | sed "s|$system||")"
+            "working folder $folder"
         DISPLAY=":$display" import -window root "$out/$name.png"
         report "screenshot: $out/$name.png"
     fi
