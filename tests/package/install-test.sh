@@ -68,6 +68,11 @@ class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/org.example.zenir
 [ -n "$class" ] || fail "the desktop entry has no StartupWMClass"
 xprop -id "$window" WM_CLASS | grep -qF "= \"zenir\", \"$class\"" ||
     fail "$(xprop -id "$window" WM_CLASS), not the entry's $class"
+# The title may come before the icon: give it a moment.
+for _ in $(seq 1 20); do
+    xprop -id "$window" _NET_WM_ICON | grep -q "Icon (" && break
+    sleep 0.25
+done
 xprop -id "$window" _NET_WM_ICON | grep -q "Icon (" || fail "the window has no icon"
 for f in Read_Me.txt About/Default.abt How/Default.how Person/Default.prs Useful/Default.use \
          Infer/Default.inf; do
