@@ -19,11 +19,16 @@ packages=(
     libhyphen-dev
     # Spelling in the section memos: Hunspell and its Russian and English dictionaries.
     libhunspell-dev hunspell-ru hunspell-en-us
-    # Qt's own Russian texts for its dialogs and buttons.
-    qt6-translations-l10n
+    # Qt's own Russian texts for its dialogs and buttons; its SVG icon engine draws the
+    # program's icon.
+    qt6-translations-l10n libqt6svg6
     # The package: icon sizes rendered from the SVG, the checks of the desktop entry and
     # the AppStream metainfo, and xwininfo, with which its test finds the started window.
     librsvg2-bin desktop-file-utils appstream x11-utils
+    # Debian's own checks of the package (lintian) and the clean-system test, which builds a
+    # minimal Debian with debootstrap, installs the package there and takes a screenshot with
+    # a window manager's title bar (openbox).
+    lintian debootstrap openbox
     # The Windows build: the mingw-w64 cross compiler and its zlib, Wine to run the tests,
     # zstd for the cached Qt, dpkg-dev to unpack Debian's source packages, zip for the
     # download and imagemagick for the screenshot.

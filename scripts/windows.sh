@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows job: takes (or builds) the cached static Qt, cross-builds zenir.exe and the tests
 # with mingw-w64 in build-windows/, runs the tests under Wine through CTest, and makes
-# dist/zenir-windows-x64.zip (the program, Read_Me.txt and the sample section folders).
+# dist/zenir-windows-x64.zip (the program, Read_Me.txt, the sample section folders and the
+# licences).
 # Usage: windows.sh [--no-tests]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -51,6 +52,10 @@ rm -rf "$build/zip"
 mkdir -p "$stage" "$dist"
 x86_64-w64-mingw32-strip -o "$stage/zenir.exe" "$build/src/zenir.exe"
 cp -r "$root/data/workdir/." "$stage/"
+# The licences: the program's and those of what the executable carries (Windows line ends).
+cat "$root/packaging/copyright" "$root/packaging/copyright-windows" | sed 's/$/\r/' >"$stage/COPYRIGHT.txt"
+sed 's/$/\r/' "$root/COPYING" >"$stage/COPYING.txt"
+sed 's/$/\r/' /usr/share/common-licenses/LGPL-3 >"$stage/COPYING.LESSER.txt"
 rm -f "$dist/zenir-windows-x64.zip"
 (cd "$build/zip" && zip -q -r -X "$dist/zenir-windows-x64.zip" zenir)
 echo "Windows download: $dist/zenir-windows-x64.zip"

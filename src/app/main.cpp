@@ -1,3 +1,4 @@
+#include "app/appicon.h"
 #include "app/commandline.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
@@ -73,9 +74,15 @@ int main(int argc, char *argv[])
         }
 
     QApplication app(argc, argv);
-    // The display name would be appended to every window title, so it stays unset.
-    QApplication::setApplicationName(zenir::applicationTitle());
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.zenir"));
+    // The application's name is the window manager's class of every window (WM_CLASS): the
+    // desktop entry's name, which the entry repeats as StartupWMClass, so that docks show the
+    // windows under the launcher. Window titles are the program's own texts; the display name
+    // would be appended to each of them, so it stays unset.
+    QApplication::setApplicationName(zenir::desktopEntryName());
+    QGuiApplication::setDesktopFileName(zenir::desktopEntryName());
+    // Windows has no SVG renderer here: there the icon built into the executable serves.
+    if (const QIcon icon = zenir::applicationIcon(); !icon.isNull())
+        QApplication::setWindowIcon(icon);
     zenir::nameApplication(app);
     zenir::installRussian(app);
 

@@ -137,6 +137,7 @@ TForm1::TForm1(ReviewState &state, QWidget *parent) : QMainWindow(parent), m_sta
     WMGetMinMaxInfo();
     FormCreate();
     startSpelling();
+    showHyphenationState();
 }
 
 TForm1::~TForm1() = default;
@@ -292,6 +293,7 @@ void TForm1::buildMenus()
                &TForm1::AutoPeren);
     addCommand(word, "FullScreen", QStringLiteral("MS Word во весь экран"),
                &TForm1::MSW_FullScreen);
+    word->setToolTipsVisible(true); // a greyed hyphenation item tells why
     sets->addSeparator();
     addCommand(sets, "ExtMacrosOnLoad", QStringLiteral("Обработка макросов при &загрузке"),
                &TForm1::AutoExtMacrosOnLoad);
@@ -339,6 +341,16 @@ void TForm1::buildMenus()
 QAction *TForm1::action(const char *name) const
 {
     return findChild<QAction *>(QLatin1String(name));
+}
+
+void TForm1::showUnavailable(const char *name, const QString &reason)
+{
+    // The item stays, greyed, and says why; its check mark still shows the setting, which is
+    // kept for a run where the feature works.
+    QAction *item = action(name);
+    item->setEnabled(reason.isEmpty());
+    item->setToolTip(reason);
+    item->setStatusTip(reason);
 }
 
 void TForm1::FormCreate()

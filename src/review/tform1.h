@@ -118,6 +118,9 @@ private:
     QAction *checkAction(CheckItem item) const;
     void startSpelling();
     void showSpellingState();
+    void showHyphenationState();
+    // Greys an option item whose feature cannot work here; its tooltip says why.
+    void showUnavailable(const char *name, const QString &reason);
 
     ReviewState &m_state;
     QScrollArea *m_scrollBox = nullptr;

@@ -3,8 +3,6 @@
 #include "spell/speller.h"
 #include "review/spelling.h"
 
-#include <QAction>
-
 namespace zenir {
 
 void TForm1::startSpelling()
@@ -16,13 +14,7 @@ void TForm1::startSpelling()
 
 void TForm1::showSpellingState()
 {
-    // Without a dictionary the item stays, greyed, and says why; its check mark still shows
-    // the setting, which is kept for a run with a dictionary.
-    QAction *item = action("SpellCheck");
-    const QString reason = m_spelling->unavailableReason();
-    item->setEnabled(reason.isEmpty());
-    item->setToolTip(reason);
-    item->setStatusTip(reason);
+    showUnavailable("SpellCheck", m_spelling->unavailableReason());
 }
 
 } // namespace zenir

@@ -1,6 +1,7 @@
 // The settings commands of the main window.
 #include "review/tform1.h"
 #include "settings/config.h"
+#include "word/hyphenation.h"
 
 namespace zenir {
 
@@ -39,6 +40,11 @@ void TForm1::Str_Space_20()
 void TForm1::AutoPeren()
 {
     switchHyphenation(m_state, *this);
+}
+void TForm1::showHyphenationState()
+{
+    // Either engine hyphenates Russian with the same patterns (Debian's hyphen-ru).
+    showUnavailable("AutoPerenos", Hyphenator::unavailableReason());
 }
 void TForm1::MSW_FullScreen()
 {

@@ -1,6 +1,8 @@
 #include "word/hyphenation.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cstdlib>
@@ -16,13 +18,40 @@ constexpr QChar softHyphen(0x00AD);
 // Russian typesetting leaves at least two letters on either side of a break.
 constexpr int minLeft = 2, minRight = 2;
 
+QString &patternsPathSetting()
+{
+#ifdef ZENIR_HAVE_HYPHEN
+    static QString path = QStringLiteral(ZENIR_HYPHEN_PATTERNS);
+#else
+    static QString path;
+#endif
+    return path;
+}
+
 } // namespace
 
 QString Hyphenator::patternsPath()
 {
-#ifdef ZENIR_HAVE_HYPHEN
-    return QStringLiteral(ZENIR_HYPHEN_PATTERNS);
+    return patternsPathSetting();
+}
+
+void Hyphenator::setPatternsPath(const QString &path)
+{
+    patternsPathSetting() = path;
+}
+
+QString Hyphenator::unavailableReason(const QString &patterns)
+{
+#if defined(Q_OS_WIN)
+    Q_UNUSED(patterns);
+    return {};
+#elif !defined(ZENIR_HAVE_HYPHEN)
+    Q_UNUSED(patterns);
+    return QStringLiteral("Программа собрана без библиотеки переносов libhyphen");
 #else
+    if (!QFileInfo(patterns).isFile())
+        return QStringLiteral("Русские шаблоны переносов не найдены: %1 (пакет hyphen-ru)")
+            .arg(QDir::toNativeSeparators(patterns));
     return {};
 #endif
 }

@@ -20,6 +20,11 @@ public:
     bool isAvailable() const { return m_dict != nullptr; }
     // Where the patterns come from (empty when built without the library).
     static QString patternsPath();
+    // Points the program at other patterns (tests); the instance loads them at its first use.
+    static void setPatternsPath(const QString &path);
+    // Why documents cannot be hyphenated with these patterns, naming what to install; empty
+    // when they can. Windows needs nothing: Word hyphenates by itself.
+    static QString unavailableReason(const QString &patterns = patternsPath());
 
     // The offsets inside word (from 1 to its length - 1) before which a hyphen may stand.
     QList<qsizetype> points(QStringView word) const;

@@ -11,20 +11,23 @@ work=$(mktemp -d)
 pid=
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    dpkg -r zenir >/dev/null 2>&1 || true
+    dpkg -r zenir-libreoffice zenir >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 
-# The package, as scripts/package.sh makes it.
+# The packages, as scripts/package.sh makes them: the program, and its LibreOffice module when
+# the build has one.
 (cd "$build" && cpack -G DEB -B "$work/pkg" >/dev/null)
 deb=$(ls "$work"/pkg/zenir_*.deb)
-dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
-dpkg-deb -f "$deb" Recommends | grep -q "libreoffice-writer" || fail "no Recommends"
-dpkg -i "$deb" >/dev/null
+dpkg-deb -f "$deb" Depends | grep -q "libqt6printsupport6" || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Recommends | grep -q "zenir-libreoffice" || fail "no Recommends"
+dpkg -i "$work"/pkg/*.deb >/dev/null
 
 for f in /usr/bin/zenir /usr/share/zenir/Read_Me.txt /usr/share/zenir/About/Default.abt \
+         /usr/share/doc/zenir/copyright /usr/share/doc/zenir/changelog.Debian.gz \
+         /usr/share/man/man1/zenir.1.gz /usr/share/man/ru/man1/zenir.1.gz \
          /usr/share/applications/org.example.zenir.desktop \
          /usr/share/metainfo/org.example.zenir.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/zenir.svg \
@@ -33,6 +36,7 @@ for f in /usr/bin/zenir /usr/share/zenir/Read_Me.txt /usr/share/zenir/About/Defa
 done
 if [ -e "$build/src/libzenir_libreoffice.so" ]; then
     [ -e "$module_dir/libzenir_libreoffice.so" ] || fail "module not installed in $module_dir"
+    ! ldd "$module_dir/libzenir_libreoffice.so" | grep "not found" || fail "the module misses libraries"
 fi
 desktop-file-validate /usr/share/applications/org.example.zenir.desktop
 appstreamcli validate --no-net /usr/share/metainfo/org.example.zenir.metainfo.xml >/dev/null
@@ -58,6 +62,18 @@ for _ in $(seq 1 120); do
     sleep 0.5
 done
 [ -n "$found" ] || { cat "$work/zenir.log"; fail "the main window did not appear"; }
+# The window belongs to its launcher: its class is the entry's StartupWMClass; it has an icon.
+window=$(xwininfo -root -tree | awk '/" ZENIR program"/ && !found++ { print $1 }')
+class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/org.example.zenir.desktop)
+[ -n "$class" ] || fail "the desktop entry has no StartupWMClass"
+xprop -id "$window" WM_CLASS | grep -qF "= \"zenir\", \"$class\"" ||
+    fail "$(xprop -id "$window" WM_CLASS), not the entry's $class"
+# The title may come before the icon: give it a moment.
+for _ in $(seq 1 20); do
+    xprop -id "$window" _NET_WM_ICON | grep -q "Icon (" && break
+    sleep 0.25
+done
+xprop -id "$window" _NET_WM_ICON | grep -q "Icon (" || fail "the window has no icon"
 for f in Read_Me.txt About/Default.abt How/Default.how Person/Default.prs Useful/Default.use \
          Infer/Default.inf; do
     cmp -s "/usr/share/zenir/$f" "$home/ZENIR/$f" || fail "working folder lacks $f"
@@ -68,7 +84,7 @@ pid=
 
 # Removing the package leaves the user's working folder alone.
 echo "mine" >"$home/ZENIR/About/Mine.abt"
-dpkg -r zenir >/dev/null
+dpkg -r zenir-libreoffice zenir >/dev/null
 [ ! -e /usr/bin/zenir ] || fail "the program is still installed"
 [ -f "$home/ZENIR/Read_Me.txt" ] && [ -f "$home/ZENIR/About/Mine.abt" ] ||
     fail "the working folder was touched"

@@ -4,10 +4,12 @@
 #include "review/memo.h"
 #include "review/tform1.h"
 #include "settings/settingssupport.h"
+#include "word/hyphenation.h"
 #include "support/formfixture.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -191,3 +193,39 @@ TEST_F(Window, ChoosingAFont)
     EXPECT_EQ(form->controlFontStyle(TextControl::Head_1), 0);
     EXPECT_EQ(form->controlFontStyle(TextControl::Head_52), 1);
 }
+
+#ifndef Q_OS_WIN // Word hyphenates by itself: there the item is never greyed
+TEST_F(Window, WithoutHyphenationPatternsTheItemIsGreyedAndNamesThePackage)
+{
+    const QString installed = Hyphenator::patternsPath();
+    const QString missing = path("no-hyphen/hyph_ru_RU.dic");
+    Hyphenator::setPatternsPath(missing);
+    start();
+    Hyphenator::setPatternsPath(installed);
+    QAction *item = form->action("AutoPerenos");
+    EXPECT_FALSE(item->isEnabled());
+    const QString why = item->toolTip();
+    EXPECT_EQ(why, Hyphenator::unavailableReason(missing));
+    EXPECT_TRUE(why.contains(QStringLiteral("hyphen-ru")) || installed.isEmpty())
+        << why.toStdString();
+    bool shown = false; // the submenu shows the item's tooltip
+    for (QObject *owner : item->associatedObjects())
+        if (auto *menu = qobject_cast<QMenu *>(owner))
+            shown = menu->toolTipsVisible();
+    EXPECT_TRUE(shown);
+    item->trigger();
+    EXPECT_FALSE(state.Str_Per) << "a greyed item does nothing";
+}
+
+TEST_F(Window, WithHyphenationPatternsTheItemWorks)
+{
+    if (!Hyphenator::unavailableReason().isEmpty())
+        GTEST_SKIP() << Hyphenator::unavailableReason().toStdString();
+    start();
+    QAction *item = form->action("AutoPerenos");
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_TRUE(item->statusTip().isEmpty());
+    item->trigger();
+    EXPECT_TRUE(state.Str_Per && item->isChecked());
+}
+#endif

@@ -8,6 +8,7 @@
 #include <QRawFont>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTemporaryDir>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
@@ -142,4 +143,31 @@ TEST(Hyphenation, NarrowParagraphBreaksWithAHyphen)
         EXPECT_TRUE(plain->begin().text().at(line.textStart() + line.textLength() - 1).isSpace());
     }
     EXPECT_GT(plainLayout->lineCount(), 0);
+}
+
+TEST(Hyphenation, WhatIsMissingIsSaid)
+{
+    if (Hyphenator::patternsPath().isEmpty()) {
+        EXPECT_EQ(Hyphenator::unavailableReason(), u(u"Программа собрана без библиотеки переносов libhyphen"));
+        return;
+    }
+    QTemporaryDir dir;
+    const QString present = dir.filePath(QStringLiteral("hyph_ru_RU.dic"));
+    QFile file(present);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString missing = dir.filePath(QStringLiteral("gone/hyph_ru_RU.dic"));
+    const auto reason = [](const QString &path) {
+        return u(u"Русские шаблоны переносов не найдены: ") + path + u(u" (пакет hyphen-ru)");
+    };
+    const struct
+    {
+        QString patterns, reason;
+    } cases[] = {
+        {present, QString()},
+        {missing, reason(missing)},
+        {dir.path(), reason(dir.path())}, // a folder is no patterns file
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Hyphenator::unavailableReason(c.patterns), c.reason) << c.patterns.toStdString();
 }

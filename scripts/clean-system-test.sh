@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# Installs ZENIR's Debian packages into a minimal Debian (debootstrap --variant=minbase, the
+# release of this machine, from Debian's registry as /etc/apt names it), as a new user would:
+#   1. zenir alone, without Recommends;
+#   2. zenir and zenir-libreoffice, with Recommends.
+# Each time in a fresh copy of the base system it reports the packages pulled and the space they
+# take, runs `zenir --version` and `zenir --export` (.docx and .pdf) on a sample review folder,
+# starts the window against an X server of its own (checking the window's class and icon) and
+# takes a screenshot.
+#
+# Usage: clean-system-test.sh [OUTPUT_DIR]   (default build/clean-system; the packages are
+#        made from build/ with cpack, so run scripts/build.sh or scripts/package.sh first)
+# Needs root (debootstrap, chroot, mounts) and network access to the registry. The base system
+# is cached outside the clone as ${ZENIR_CACHE:-~/.cache/zenir}/clean-system/<release>-<arch>.tar.zst
+# (about 5 minutes to make, seconds to unpack) with the packages downloaded for it beside it.
+set -Eeuo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(realpath -m "${1:-$root/build/clean-system}")
+[ "$(id -u)" -eq 0 ] || { echo "clean-system-test: run as root (debootstrap, chroot)" >&2; exit 2; }
+"$root/scripts/deps.sh"
+started=$(date +%s)
+log() { echo "clean-system: $*" >&2; }
+elapsed() { echo "$(($(date +%s) - started)) s"; }
+
+codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+arch=$(dpkg --print-architecture)
+cache=${ZENIR_CACHE:-$HOME/.cache/zenir}/clean-system
+base=$cache/$codename-$arch-minbase.tar.zst
+archives=$cache/archives-$codename-$arch
+mkdir -p "$cache" "$archives" "$out"
+work=$(mktemp -d /var/tmp/zenir-clean.XXXXXX)
+mounts=() xvfb= wm=
+unmount() {
+    local i
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}" || umount -l "${mounts[i]}"; done
+    mounts=()
+}
+# A tree is removed only when nothing is mounted inside it: a bound /dev would go with it.
+remove_tree() {
+    if awk -v d="$1/" 'index($2 "/", d) == 1 { found = 1 } END { exit !found }' /proc/self/mounts; then
+        log "something is still mounted under $1: left in place"
+    else
+        rm -rf "$1"
+    fi
+}
+cleanup() {
+    unmount 2>/dev/null || true
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    remove_tree "$work"
+}
+trap cleanup EXIT
+trap 'log "failed at line $LINENO"' ERR
+
+# Debian's entries of this machine's sources (the release and its updates and security
+# suites), for debootstrap's mirror and for the clean system's own apt.
+debian_sources() {
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -e "$f" ] || continue
+        awk -v rel="$codename" 'BEGIN { RS = ""; ORS = "\n\n" }
+            { keep = 0; n = split($0, lines, "\n")
+              for (i = 1; i <= n; i++) if (lines[i] ~ "^Suites:") {
+                  keep = 1; m = split(substr(lines[i], 8), s, " ")
+                  for (j = 1; j <= m; j++) if (s[j] != "" && index(s[j], rel) != 1) keep = 0 }
+              if (keep && $0 !~ /\nEnabled: *no/) print }' "$f"
+    done
+}
+debian_list() {
+    { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } |
+        awk -v rel="$codename" '$1 == "deb" { s = ($2 ~ /^\[/) ? $4 : $3; if (index(s, rel) == 1) print }'
+}
+mirror=$(debian_sources | awk -v rel="$codename" '
+    /^URIs:/ { uri = $2 } /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == rel) { print uri; exit } }')
+[ -n "$mirror" ] || mirror=$(debian_list | awk -v rel="$codename" '{ u = ($2 ~ /^\[/) ? $3 : $2; s = ($2 ~ /^\[/) ? $4 : $3; if (s == rel) { print u; exit } }')
+[ -n "$mirror" ] || { log "no Debian source for $codename in /etc/apt"; exit 1; }
+
+# The packages to try, made from the build.
+pkg=$work/pkg
+(cd "$root/build" && cpack -G DEB -B "$pkg" >/dev/null)
+program_deb=$(ls "$pkg"/zenir_*.deb)
+module_deb=$(ls "$pkg"/zenir-libreoffice_*.deb 2>/dev/null || true)
+
+if [ ! -f "$base" ]; then
+    log "making the base system from $mirror (about 5 minutes)"
+    t=$(date +%s)
+    debootstrap --variant=minbase --arch="$arch" --cache-dir="$archives" "$codename" \
+        "$work/base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+        { tail -n 30 "$work/debootstrap.log"; exit 1; }
+    rm -f "$work/base/var/cache/apt/archives/"*.deb
+    tar -C "$work/base" --numeric-owner -cf - . | zstd -q -T0 -o "$base.part"
+    mv "$base.part" "$base"
+    rm -rf "$work/base"
+    log "base system cached in $base ($(($(date +%s) - t)) s)"
+fi
+
+chroot_mount() { # type-or-bind source target
+    mkdir -p "$3"
+    if [ "$1" = bind ]; then mount --bind "$2" "$3"; else mount -t "$1" "$2" "$3"; fi
+    mounts+=("$3")
+}
+in_system() { chroot "$system" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+installed_kib() { in_system dpkg-query -W -f='${Installed-Size}\n' | awk '{ s += $1 } END { print s }'; }
+
+# One X server for the windows of both runs.
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+# A window manager draws the title bar, with the window's icon, for the screenshots.
+DISPLAY=":$display" openbox >/dev/null 2>&1 &
+wm=$!
+
+summary=$out/summary.txt
+: >"$summary"
+report() { echo "$*" | tee -a "$summary"; }
+failed=0
+fail() { report "FAILED: $*"; failed=1; }
+
+run() { # name apt-option package-files...
+    local name=$1 option=$2
+    shift 2
+    system=$work/$name
+    local t
+    t=$(date +%s)
+    mkdir -p "$system"
+    zstd -dc "$base" | tar -C "$system" --numeric-owner -xpf -
+    chroot_mount proc proc "$system/proc"
+    chroot_mount bind /dev "$system/dev"
+    chroot_mount bind /tmp/.X11-unix "$system/tmp/.X11-unix"
+    cp /etc/resolv.conf "$system/etc/resolv.conf"
+    # The clean system's apt reads what this machine reads from Debian; no service starts.
+    : >"$system/etc/apt/sources.list"
+    debian_sources >"$system/etc/apt/sources.list.d/debian.sources"
+    debian_list >"$system/etc/apt/sources.list.d/debian.list"
+    printf '#!/bin/sh\nexit 101\n' >"$system/usr/sbin/policy-rc.d"
+    chmod +x "$system/usr/sbin/policy-rc.d"
+    cp "$archives"/*.deb "$system/var/cache/apt/archives/" 2>/dev/null || true
+    mkdir -p "$system/tmp/debs"
+    cp "$@" "$system/tmp/debs/"
+
+    in_system apt-get update -qq >/dev/null
+    local before_kib before_count after_kib
+    before_kib=$(installed_kib)
+    before_count=$(in_system dpkg-query -W | wc -l)
+    local debs=()
+    for f in "$@"; do debs+=("/tmp/debs/$(basename "$f")"); done
+    if ! in_system env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$option" "${debs[@]}" \
+        >"$out/$name-apt.log" 2>&1; then
+        tail -n 20 "$out/$name-apt.log"
+        fail "$name: apt-get install failed"
+        unmount
+        remove_tree "$system"
+        return
+    fi
+    after_kib=$(installed_kib)
+    cp -n "$system/var/cache/apt/archives/"*.deb "$archives/" 2>/dev/null || true
+    report "== $name ($option)"
+    report "packages pulled: $(($(in_system dpkg-query -W | wc -l) - before_count))" \
+        "($(grep -m1 'newly installed' "$out/$name-apt.log"))"
+    report "installed size: $(((after_kib - before_kib) / 1024)) MiB in all, zenir's own:" \
+        "$(in_system dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Installed-Size} KiB\n' 'zenir*' |
+            sed -n 's/^ii *//p' | tr '\n' ' ')"
+
+    # Every library of the installed binaries is found in the clean system.
+    local binary missing checked=
+    for binary in "$system"/usr/bin/zenir "$system"/usr/lib/*/zenir/*.so; do
+        [ -e "$binary" ] || continue
+        binary=${binary#"$system"}
+        missing=$(in_system ldd "$binary" | grep "not found" || true)
+        [ -z "$missing" ] || fail "$name: $binary misses $missing"
+        checked+="$binary "
+    done
+    report "libraries of ${checked}found"
+
+    # The command line: --version, and --export in a sample review folder.
+    local version
+    version=$(in_system /usr/bin/zenir --version 2>&1) || fail "$name: zenir --version: $version"
+    report "zenir --version: $version"
+    local review=$system/root/review
+    mkdir -p "$review"
+    cp -r "$system/usr/share/zenir/." "$review/"
+    printf '[Comm_Set]\r\nHead_3=%s\r\nHead_51=%s\r\nFoot_2=%s\r\n' \
+        "Сидорова Петра Алексеевича" "Программа для составления отзыва" "П. П. Петров" |
+        iconv -f UTF-8 -t CP1251 >"$review/Zenir.ini"
+    local kind
+    for kind in docx pdf; do
+        if ! in_system sh -c "cd /root/review && /usr/bin/zenir --export review.$kind" \
+            >"$out/$name-export.log" 2>&1; then
+            fail "$name: zenir --export review.$kind: $(cat "$out/$name-export.log")"
+            continue
+        fi
+        local text
+        if [ $kind = docx ]; then
+            text=$(/usr/bin/python3 -c 'import docx, sys
+print("\n".join(p.text for p in docx.Document(sys.argv[1]).paragraphs))' "$review/review.docx")
+        else
+            text=$(pdftotext "$review/review.pdf" -)
+        fi
+        if grep -q "Сидорова Петра Алексеевича" <<<"$text"; then
+            report "zenir --export review.$kind: exit 0, $(stat -c %s "$review/review.$kind") bytes, the review's lines inside"
+        else
+            fail "$name: review.$kind lacks the student's name"
+        fi
+    done
+
+    # The window, started as the desktop entry starts it, in the home folder.
+    local command
+    command=$(sed -n 's/^Exec=//p' "$system/usr/share/applications/org.example.zenir.desktop" | sed 's/ %[fFuU]//')
+    (cd "$system/root" && exec chroot "$system" env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 \
+        DISPLAY=":$display" QT_QPA_PLATFORM=xcb sh -c "cd /root && exec $command") \
+        >"$out/$name-window.log" 2>&1 &
+    local pid=$! window=
+    for _ in $(seq 120); do
+        window=$(DISPLAY=":$display" xwininfo -root -tree 2>/dev/null | awk '/" ZENIR program"/ && !found++ { print $1 }')
+        [ -n "$window" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.5
+    done
+    if [ -z "$window" ]; then
+        fail "$name: the window did not appear: $(cat "$out/$name-window.log")"
+    else
+        sleep 2 # the first paint
+        local class entry_class
+        class=$(DISPLAY=":$display" xprop -id "$window" WM_CLASS | sed 's/.*= //')
+        entry_class=$(sed -n 's/^StartupWMClass=//p' "$system/usr/share/applications/org.example.zenir.desktop")
+        [ "$class" = "\"zenir\", \"$entry_class\"" ] || fail "$name: WM_CLASS $class, StartupWMClass $entry_class"
+        DISPLAY=":$display" xprop -id "$window" _NET_WM_ICON | grep -q "Icon (" || fail "$name: no window icon"
+        local folder=none d
+        for d in "$system"/root/ZENIR "$system"/root/*/ZENIR; do [ -d "$d" ] && folder=${d#"$system"}; done
+        report "window: shown, WM_CLASS $class, StartupWMClass $entry_class, icon set;" \
+            "working folder $folder"
+        DISPLAY=":$display" import -window root "$out/$name.png"
+        report "screenshot: $out/$name.png"
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    unmount
+    remove_tree "$system"
+    report "time: $(($(date +%s) - t)) s"
+}
+
+run without-recommends --no-install-recommends "$program_deb"
+if [ -n "$module_deb" ]; then
+    run with-recommends --install-recommends "$program_deb" "$module_deb"
+else
+    run with-recommends --install-recommends "$program_deb"
+fi
+report "== total: $(elapsed)"
+exit "$failed"
