@@ -162,6 +162,31 @@ TEST_F(SpellWindow, PersonalDictionaryIsReadAndWrittenInWindows1251)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+TEST_F(SpellWindow, CompoundsOfTwoAlphabetsAndWordsAddedAtASentenceStart)
+{
+    start();
+    setText(2, u"Превед: SQL-запрсов, Qt-приложение, Web-интерфейс, REST-сервис, "
+               u"GPU-вычисления. Снова превед.");
+    EXPECT_EQ(underlined(2), (QList<std::pair<int, int>>{{0, 6}, {8, 11}, {86, 6}}));
+
+    // The correction keeps the prefix.
+    rightClick(2, 14, [&](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            if (a->objectName() == u"Spell_Suggestion"_s && a->text() == u"SQL-запросов"_s)
+                a->trigger();
+    });
+    EXPECT_TRUE(text(2).startsWith(u"Превед: SQL-запросов, Qt-"_s)) << text(2).toStdString();
+
+    // Added at a sentence's start, the word is right inside a sentence too.
+    rightClick(2, 2, [&](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            if (a->objectName() == u"Spell_Add"_s)
+                a->trigger();
+    });
+    EXPECT_TRUE(underlined(2).isEmpty());
+    EXPECT_EQ(fileBytes(path(u"Zenir.dic"_s)), cpText(u"Превед\r\n"));
+}
+
 TEST_F(SpellWindow, TheMenuItemSwitchesCheckingAndIsSaved)
 {
     start();
