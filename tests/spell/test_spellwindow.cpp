@@ -208,10 +208,44 @@ TEST_F(SpellWindow, TheMenuItemSwitchesCheckingAndIsSaved)
 
     item->trigger();
     EXPECT_TRUE(item->isChecked() && state.SpellCheck);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->spelling()->isLoaded(); }, 20000))
+        << "the dictionaries are loaded again";
     EXPECT_EQ(underlined(4).size(), 1);
     form->Save_Config();
     EXPECT_EQ(profile::findValue(fileBytes(path(u"Zenir.ini"_s)), "Comm_Set", "SpellCheck"),
               QByteArray("1"));
+}
+
+TEST_F(SpellWindow, DictionariesAreLoadedOnlyWhileCheckingIsOn)
+{
+    putFile(path(u"Zenir.ini"_s), "[Comm_Set]\r\nSpellCheck=0\r\n");
+    putFile(path(u"Zenir.dic"_s), cpText(u"Хабраслово\r\n"));
+    start();
+    QAction *item = form->action("SpellCheck");
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_TRUE(item->isEnabled()) << "the dictionary files are there";
+    EXPECT_EQ(form->spelling()->speller(), nullptr) << "none loaded with checking off";
+    setText(4, u"раббота Хабраслово");
+    EXPECT_TRUE(underlined(4).isEmpty());
+
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->spelling()->isLoaded(); }, 20000));
+    ASSERT_NE(form->spelling()->speller(), nullptr) << "loaded once switched on";
+    EXPECT_EQ(underlined(4), (QList<std::pair<int, int>>{{0, 7}})) << "the personal words too";
+
+    item->trigger();
+    EXPECT_EQ(form->spelling()->speller(), nullptr) << "freed once switched off";
+    EXPECT_TRUE(underlined(4).isEmpty());
+    rightClick(4, 2, [&](QMenu *menu) { EXPECT_EQ(names(menu), ownItems); });
+
+    // Off again before a load ends: what was loaded is not kept.
+    item->trigger();
+    item->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->spelling()->isLoaded(); }, 20000));
+    EXPECT_EQ(form->spelling()->speller(), nullptr);
+    EXPECT_TRUE(underlined(4).isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(SpellWindow, WithoutADictionaryTheItemIsGreyedAndSaysWhy)
