@@ -12,7 +12,23 @@
 #include <QPointer>
 #include <QThread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace zenir {
+namespace {
+
+// Hands the memory of freed dictionaries back to the system: their many small blocks would
+// otherwise stay with the process.
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 Spelling::Spelling(QObject *parent) : QObject(parent) {}
 
@@ -35,16 +51,21 @@ void Spelling::attach(QPlainTextEdit *memo)
 
 void Spelling::start(const QString &folder, const QString &personalPath)
 {
+    m_folder = folder;
     m_personalPath = personalPath;
     m_reason = Speller::missingReason(folder);
-    if (!m_reason.isEmpty()) {
-        m_loaded = true;
+    m_started = true;
+    if (m_checking && m_reason.isEmpty())
+        load();
+    else
         Q_EMIT loaded();
-        return;
-    }
+}
+
+void Spelling::load()
+{
     // Hunspell reads its dictionaries for a few tenths of a second; the window does not wait.
     auto result = std::make_shared<std::shared_ptr<Speller>>();
-    m_loader = QThread::create([folder, personalPath, result] {
+    m_loader = QThread::create([folder = m_folder, personalPath = m_personalPath, result] {
         auto speller = std::make_shared<Speller>(folder);
         if (speller->isAvailable())
             speller->loadPersonal(personalPath);
@@ -60,8 +81,11 @@ void Spelling::start(const QString &folder, const QString &personalPath)
 
 void Spelling::takeSpeller(std::shared_ptr<Speller> speller)
 {
-    m_loaded = true;
-    if (speller->isAvailable()) {
+    if (!m_checking) {
+        // Switched off while loading: the dictionaries are not kept.
+        speller.reset();
+        releaseFreedMemory();
+    } else if (speller->isAvailable()) {
         m_speller = std::move(speller);
         for (SpellHighlighter *h : std::as_const(m_highlighters))
             h->setSpeller(m_speller.get());
@@ -78,6 +102,17 @@ void Spelling::setChecking(bool on)
     m_checking = on;
     for (SpellHighlighter *h : std::as_const(m_highlighters))
         h->setChecking(on);
+    if (!m_started || m_loader)
+        return;
+    if (on && !m_speller && m_reason.isEmpty()) {
+        load();
+    } else if (!on && m_speller) {
+        // Tens of megabytes that unchecked text does not need.
+        for (SpellHighlighter *h : std::as_const(m_highlighters))
+            h->setSpeller(nullptr);
+        m_speller.reset();
+        releaseFreedMemory();
+    }
 }
 
 QList<QAction *> Spelling::addMenuItems(QMenu *menu, QPlainTextEdit *memo, const QPoint &pos)

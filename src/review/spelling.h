@@ -29,17 +29,20 @@ public:
 
     void attach(QPlainTextEdit *memo);
 
-    // Loads the dictionaries of the folder and the personal dictionary at personalPath.
-    // loaded() follows, also when nothing can be checked.
+    // Loads the dictionaries of the folder and the personal dictionary at personalPath, in
+    // the background, when checking is on; otherwise when it is switched on. loaded()
+    // follows each load, and start() itself when nothing is to be loaded.
     void start(const QString &folder, const QString &personalPath);
-    bool isLoaded() const { return m_loaded; }
+    // Whether no dictionaries are being loaded.
+    bool isLoaded() const { return m_started && !m_loader; }
     // Whether words can be checked: until loading ends, whether the dictionary files exist.
     bool isAvailable() const { return m_reason.isEmpty(); }
     // Why nothing can be checked, in Russian.
     const QString &unavailableReason() const { return m_reason; }
     Speller *speller() const { return m_speller.get(); }
 
-    // The check mark of the settings menu: underline or not.
+    // The check mark of the settings menu: underline or not. Off, the dictionaries are
+    // freed; on again, they are loaded anew.
     void setChecking(bool on);
     bool isChecking() const { return m_checking; }
 
@@ -57,15 +60,17 @@ Q_SIGNALS:
     void loaded();
 
 private:
+    void load();
     void takeSpeller(std::shared_ptr<Speller> speller);
 
     QList<SpellHighlighter *> m_highlighters;
     std::shared_ptr<Speller> m_speller;
     QString m_reason;
+    QString m_folder;
     QString m_personalPath;
     QThread *m_loader = nullptr; // while the dictionaries load
     bool m_checking = true;
-    bool m_loaded = false;
+    bool m_started = false;
 };
 
 } // namespace zenir

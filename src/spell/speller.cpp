@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,45 @@ bool hasCyrillic(QStringView word)
         if (c.script() == QChar::Script_Cyrillic)
             return true;
     return false;
+}
+
+// A word of Latin and Cyrillic letters joined by hyphens ("SQL-запросов", "Qt-приложение"):
+// its parts between the hyphens, each for the dictionary of its own alphabet. Nothing for
+// any other word; a hyphenated word of one alphabet is the dictionary's own affair.
+QList<WordSpan> twoScriptParts(QStringView word)
+{
+    bool latin = false, cyrillic = false;
+    for (const QChar c : word) {
+        latin = latin || c.script() == QChar::Script_Latin;
+        cyrillic = cyrillic || c.script() == QChar::Script_Cyrillic;
+    }
+    if (!latin || !cyrillic || !word.contains(QLatin1Char('-')))
+        return {};
+    QList<WordSpan> parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= word.size(); ++i) {
+        if (i == word.size() || word[i] == QLatin1Char('-')) {
+            parts.append({start, i - start});
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+// An abbreviation ("SQL", "ГОСТ"): no lower-case letter.
+bool inCapitals(QStringView word)
+{
+    for (const QChar c : word)
+        if (c.isLower())
+            return false;
+    return true;
+}
+
+// "Превед": a capital at the start and nowhere else, as at the start of a sentence.
+bool capitalizedOnly(QStringView word)
+{
+    return word.size() > 1 && word[0].isUpper() && !inCapitals(word.sliced(1)) &&
+           std::none_of(word.begin() + 1, word.end(), [](QChar c) { return c.isUpper(); });
 }
 
 QString dictionaryFile(const QString &folder, const char *name)
@@ -211,9 +251,16 @@ bool Speller::check(QStringView word)
         return *it;
     QString key = word.toString();
     bool right = m_personalSet.contains(key);
-    for (const auto &d : m_dictionaries)
-        if (!right)
-            right = d->spell(key);
+    if (const QList<WordSpan> parts = twoScriptParts(word); !right && !parts.isEmpty()) {
+        right = std::all_of(parts.begin(), parts.end(), [&](const WordSpan &p) {
+            const QStringView part = word.sliced(p.start, p.length);
+            return inCapitals(part) || check(part);
+        });
+    } else {
+        for (const auto &d : m_dictionaries)
+            if (!right)
+                right = d->spell(key);
+    }
     m_cache.insert(std::move(key), right);
     return right;
 #else
@@ -222,7 +269,22 @@ bool Speller::check(QStringView word)
 #endif
 }
 
-QStringList Speller::suggest(QStringView word, int max) const
+QStringList Speller::suggest(QStringView word, int max)
+{
+    // In a compound of two alphabets only the wrong part is corrected; the rest stays.
+    for (const WordSpan &p : twoScriptParts(word)) {
+        const QStringView part = word.sliced(p.start, p.length);
+        if (inCapitals(part) || check(part))
+            continue;
+        QStringList out = suggestWord(part, max);
+        for (QString &s : out)
+            s = word.first(p.start).toString() + s + word.sliced(p.start + p.length).toString();
+        return out;
+    }
+    return suggestWord(word, max);
+}
+
+QStringList Speller::suggestWord(QStringView word, int max) const
 {
     QStringList out;
 #ifdef ZENIR_HAVE_HUNSPELL
@@ -250,10 +312,15 @@ QStringList Speller::suggest(QStringView word, int max) const
 
 void Speller::addToDictionaries(const QString &word)
 {
+    // As Hunspell takes the words of its own dictionaries: one capitalized only at the start
+    // (added at a sentence's start) is the lower-case word, right in every case; one with
+    // other capitals ("ГОСТ", "McKinley") is right only so.
+    const QString added = capitalizedOnly(word) ? word.toLower() : word;
     m_personalSet.insert(word);
+    m_personalSet.insert(added);
 #ifdef ZENIR_HAVE_HUNSPELL
     for (const auto &d : m_dictionaries)
-        if (const std::optional<std::string> bytes = d->encode(word))
+        if (const std::optional<std::string> bytes = d->encode(added))
             d->hunspell.add(*bytes);
 #endif
     m_cache.clear(); // other forms of the word (a capital letter) may be right now

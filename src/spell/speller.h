@@ -32,8 +32,10 @@ struct WordSpan
 QList<WordSpan> checkedWords(QStringView text);
 
 // Spelling by Hunspell with the Russian and the English dictionary: a word is right when
-// either accepts it, or when it is in the user's personal dictionary. Answers are kept, so a
-// word is looked up in the dictionaries once until the personal dictionary grows.
+// either accepts it, or when it is in the user's personal dictionary. A word of Latin and
+// Cyrillic parts joined by hyphens ("SQL-запросов") is right when each part is, a part in
+// capitals being an abbreviation. Answers are kept, so a word is looked up in the
+// dictionaries once until the personal dictionary grows.
 class Speller
 {
 public:
@@ -52,11 +54,12 @@ public:
 
     // True for a right word, and for any word when nothing is checked.
     bool check(QStringView word);
-    // Up to max corrections, the dictionary of the word's own alphabet first.
-    QStringList suggest(QStringView word, int max = 5) const;
+    // Up to max corrections, the dictionary of the word's own alphabet first. In a word of
+    // Latin and Cyrillic parts joined by hyphens only the first wrong part is corrected.
+    QStringList suggest(QStringView word, int max = 5);
 
     // The user's own words: right from now on, in every form Hunspell derives from them
-    // (a capital at the start of a sentence).
+    // (in capitals; one capitalized only at its start is right in lower case too).
     void add(const QString &word);
     const QStringList &personalWords() const { return m_personal; }
 
@@ -77,6 +80,7 @@ public:
 
 private:
     struct Dictionary;
+    QStringList suggestWord(QStringView word, int max) const;
     void addToDictionaries(const QString &word);
 
     std::vector<std::unique_ptr<Dictionary>> m_dictionaries;

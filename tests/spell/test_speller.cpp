@@ -75,6 +75,50 @@ TEST(Speller, SuggestsFromTheWordsOwnAlphabet)
     EXPECT_LE(systemSpeller().suggest(u"databse", 3).size(), 3);
 }
 
+TEST(Speller, CompoundsOfTwoAlphabetsAreCheckedPartByPart)
+{
+    Speller &s = systemSpeller();
+    const struct
+    {
+        const char16_t *word;
+        bool right;
+    } cases[] = {{u"SQL-запросов", true},   {u"Qt-приложение", true}, {u"Web-интерфейс", true},
+                 {u"REST-сервис", true},    {u"GPU-вычисления", true}, {u"SQL-запрсов", false},
+                 {u"Wbe-интерфейс", false}, {u"Sql-запросов", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(s.check(QStringView(c.word)), c.right)
+            << QString::fromUtf16(c.word).toStdString();
+
+    // Only the wrong part is corrected.
+    const QStringList sql = s.suggest(u"SQL-запрсов");
+    EXPECT_TRUE(sql.contains(u"SQL-запросов"_s)) << sql.join(u' ').toStdString();
+    for (const QString &suggestion : sql)
+        EXPECT_TRUE(suggestion.startsWith(u"SQL-"_s)) << suggestion.toStdString();
+    const QStringList web = s.suggest(u"Wbe-интерфейс");
+    EXPECT_TRUE(web.contains(u"Web-интерфейс"_s)) << web.join(u' ').toStdString();
+}
+
+TEST(Speller, AWordAddedWithACapitalAtItsStartIsRightInLowerCase)
+{
+    Speller s(dictionaryFolder());
+    const struct
+    {
+        const char16_t *added, *asked;
+        bool right;
+    } cases[] = {{u"Превед", u"превед", true},      {u"Превед", u"ПРЕВЕД", true},
+                 {u"ГОСТИК", u"гостик", false},     {u"ГОСТИК", u"Гостик", false},
+                 {u"МакКвин", u"макквин", false},   {u"МакКвин", u"МакКвин", true},
+                 {u"зенирушка", u"Зенирушка", true}};
+    for (const auto &c : cases) {
+        s.add(QString::fromUtf16(c.added));
+        EXPECT_EQ(s.check(QStringView(c.asked)), c.right)
+            << QString::fromUtf16(c.asked).toStdString();
+    }
+    EXPECT_EQ(s.personalWords(), (QStringList{u"Превед"_s, u"ГОСТИК"_s, u"МакКвин"_s,
+                                              u"зенирушка"_s}))
+        << "kept as the user added them";
+}
+
 TEST(Speller, PersonalDictionaryIsWindows1251WithCrLf)
 {
     QTemporaryDir dir;

@@ -162,6 +162,31 @@ TEST_F(SpellWindow, PersonalDictionaryIsReadAndWrittenInWindows1251)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+TEST_F(SpellWindow, CompoundsOfTwoAlphabetsAndWordsAddedAtASentenceStart)
+{
+    start();
+    setText(2, u"Превед: SQL-запрсов, Qt-приложение, Web-интерфейс, REST-сервис, "
+               u"GPU-вычисления. Снова превед.");
+    EXPECT_EQ(underlined(2), (QList<std::pair<int, int>>{{0, 6}, {8, 11}, {86, 6}}));
+
+    // The correction keeps the prefix.
+    rightClick(2, 14, [&](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            if (a->objectName() == u"Spell_Suggestion"_s && a->text() == u"SQL-запросов"_s)
+                a->trigger();
+    });
+    EXPECT_TRUE(text(2).startsWith(u"Превед: SQL-запросов, Qt-"_s)) << text(2).toStdString();
+
+    // Added at a sentence's start, the word is right inside a sentence too.
+    rightClick(2, 2, [&](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            if (a->objectName() == u"Spell_Add"_s)
+                a->trigger();
+    });
+    EXPECT_TRUE(underlined(2).isEmpty());
+    EXPECT_EQ(fileBytes(path(u"Zenir.dic"_s)), cpText(u"Превед\r\n"));
+}
+
 TEST_F(SpellWindow, TheMenuItemSwitchesCheckingAndIsSaved)
 {
     start();
@@ -183,10 +208,44 @@ TEST_F(SpellWindow, TheMenuItemSwitchesCheckingAndIsSaved)
 
     item->trigger();
     EXPECT_TRUE(item->isChecked() && state.SpellCheck);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->spelling()->isLoaded(); }, 20000))
+        << "the dictionaries are loaded again";
     EXPECT_EQ(underlined(4).size(), 1);
     form->Save_Config();
     EXPECT_EQ(profile::findValue(fileBytes(path(u"Zenir.ini"_s)), "Comm_Set", "SpellCheck"),
               QByteArray("1"));
+}
+
+TEST_F(SpellWindow, DictionariesAreLoadedOnlyWhileCheckingIsOn)
+{
+    putFile(path(u"Zenir.ini"_s), "[Comm_Set]\r\nSpellCheck=0\r\n");
+    putFile(path(u"Zenir.dic"_s), cpText(u"Хабраслово\r\n"));
+    start();
+    QAction *item = form->action("SpellCheck");
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_TRUE(item->isEnabled()) << "the dictionary files are there";
+    EXPECT_EQ(form->spelling()->speller(), nullptr) << "none loaded with checking off";
+    setText(4, u"раббота Хабраслово");
+    EXPECT_TRUE(underlined(4).isEmpty());
+
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->spelling()->isLoaded(); }, 20000));
+    ASSERT_NE(form->spelling()->speller(), nullptr) << "loaded once switched on";
+    EXPECT_EQ(underlined(4), (QList<std::pair<int, int>>{{0, 7}})) << "the personal words too";
+
+    item->trigger();
+    EXPECT_EQ(form->spelling()->speller(), nullptr) << "freed once switched off";
+    EXPECT_TRUE(underlined(4).isEmpty());
+    rightClick(4, 2, [&](QMenu *menu) { EXPECT_EQ(names(menu), ownItems); });
+
+    // Off again before a load ends: what was loaded is not kept.
+    item->trigger();
+    item->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->spelling()->isLoaded(); }, 20000));
+    EXPECT_EQ(form->spelling()->speller(), nullptr);
+    EXPECT_TRUE(underlined(4).isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(SpellWindow, WithoutADictionaryTheItemIsGreyedAndSaysWhy)
