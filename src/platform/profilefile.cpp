@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/fileerror.h"
+#include "platform/readfile.h"
 #include "platform/savefile.h"
 
 #include <QDir>
@@ -196,6 +198,56 @@ QByteArray toForm(Encoding encoding, QByteArrayView codePage)
     return out;
 }
 
+// UTF-8 as Unicode, each invalid sequence as one U+FFFD. A sequence is a maximal subpart,
+// as Unicode recommends: a lead byte and as many of the continuation bytes that may follow
+// it as there are, stopping at the first byte that cannot (so an overlong form or a
+// surrogate breaks after its lead byte); a byte that cannot begin a sequence stands alone.
+QString fromUtf8(QByteArrayView text)
+{
+    QString out;
+    out.reserve(text.size());
+    const auto byte = [&](qsizetype i) { return uchar(text[i]); };
+    for (qsizetype i = 0; i < text.size();) {
+        const uchar lead = byte(i++);
+        if (lead < 0x80) {
+            out.append(QChar(char16_t(lead)));
+            continue;
+        }
+        int more = 0;
+        uchar low = 0x80; // the range of the byte after the lead
+        uchar high = 0xBF;
+        char32_t code = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            code = lead & 0x0F;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            code = lead & 0x07;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        int got = 0;
+        while (got < more && i < text.size() && byte(i) >= low && byte(i) <= high) {
+            code = (code << 6) | (byte(i++) & 0x3F);
+            ++got;
+            low = 0x80;
+            high = 0xBF;
+        }
+        if (more == 0 || got < more)
+            out.append(QChar(QChar::ReplacementCharacter));
+        else if (code >= 0x10000)
+            out.append(QChar(QChar::highSurrogate(code))).append(QChar(QChar::lowSurrogate(code)));
+        else
+            out.append(QChar(char16_t(code)));
+    }
+    return out;
+}
+
 // Text of the file as code-page text, as near as the code page allows.
 QByteArray fromForm(Encoding encoding, QByteArrayView text)
 {
@@ -203,7 +255,7 @@ QByteArray fromForm(Encoding encoding, QByteArrayView text)
     case Encoding::CodePage:
         return text.toByteArray();
     case Encoding::Utf8:
-        return cp::fromUnicode(QString::fromUtf8(text));
+        return cp::fromUnicode(fromUtf8(text));
     case Encoding::Utf16Le:
     case Encoding::Utf16Be:
         break;
@@ -261,7 +313,8 @@ Line lineAt(QByteArrayView content, qsizetype begin)
     if (line.name.isEmpty())
         return line;
     line.kind = LineKind::Key;
-    // A name alone is the key with the empty value, as the Windows functions read it.
+    // A name alone is the key without a value: it reads as the caller's default, as the
+    // Windows functions read it, and hides a later line of the key all the same.
     line.bare = eq < 0;
     line.valueBegin = eq < 0 ? line.end : begin + eq + 1;
     return line;
@@ -303,11 +356,12 @@ Stored stored(Encoding encoding, QByteArrayView value)
 }
 
 // A key line (without its line end) made to hold the value. A line that already holds it
-// stays as it is; otherwise the key keeps its spelling and the blanks after '='.
+// stays as it is; otherwise the key keeps its spelling and the blanks after '=', and a
+// bare key gets its '='.
 QByteArray keyLineWith(QByteArrayView text, const Stored &value)
 {
     const Line line = lineAt(text, 0);
-    if (valueOf(text, line) == value.reads)
+    if (!line.bare && valueOf(text, line) == value.reads)
         return text.toByteArray();
     if (line.bare)
         return text.first(line.bodyEnd).toByteArray() + '=' + value.written;
@@ -396,6 +450,8 @@ std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView secti
                 return std::nullopt; // only the first section of the name counts
             inside = sameName(line.name, sectionName);
         } else if (inside && line.kind == LineKind::Key && sameName(line.name, keyName)) {
+            if (line.bare)
+                return std::nullopt;
             return fromForm(t.encoding, valueOf(t.text, line));
         }
     }
@@ -589,13 +645,16 @@ std::optional<qint32> parseInteger(QByteArrayView text)
 
 QByteArray ProfileFile::content() const
 {
-    if (!QFileInfo(m_path).isFile())
+    QByteArray bytes;
+    if (readRegularFile(m_path, maxSize, &bytes, nullptr) != ReadFailure::None)
         return {};
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    return file.error() == QFileDevice::NoError ? bytes : QByteArray();
+    return bytes;
+}
+
+bool ProfileFile::tooLarge() const
+{
+    const QFileInfo info(m_path);
+    return info.isFile() && info.size() > maxSize;
 }
 
 QByteArray ProfileFile::readText(QByteArrayView section, QByteArrayView key,
@@ -648,28 +707,38 @@ void ProfileFile::writeBool(QByteArrayView section, QByteArrayView key, bool val
 
 void ProfileFile::write(const ProfileEdits &edits)
 {
-    const auto failure = [this] {
-        return Error(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(m_path)));
+    const auto failure = [this](const QString &reason) {
+        return Error(QStringLiteral("Unable to write to %1\n%2")
+                         .arg(QDir::toNativeSeparators(m_path), reason));
     };
     const QFileInfo info(m_path);
     const bool exists = info.exists();
-    QByteArray old;
     if (exists ? !mayReplace(info) : !folderTakesWrites(info))
-        throw failure();
+        throw failure(fileErrorReason(m_path, FileAccess::Write));
+    QByteArray old;
     if (exists) {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw failure(); // replacing what cannot be read would lose it
-        old = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw failure();
+        // Replacing what cannot be read would lose it.
+        switch (readRegularFile(m_path, maxSize, &old, nullptr)) {
+        case ReadFailure::None:
+            break;
+        case ReadFailure::TooLarge:
+            throw failure(tooLargeReason());
+        default:
+            throw failure(fileErrorReason(m_path, FileAccess::Read));
+        }
     }
     const QByteArray updated = profile::withValues(old, edits.list());
     if (exists && updated == old)
         return;
-    // A new file beside the old one, renamed over it: never half a file.
-    if (saveWholeFile(m_path, updated, nullptr) != SaveFailure::None)
-        throw failure();
+    QString reason;
+    if (saveWholeFile(m_path, updated, &reason) != SaveFailure::None)
+        throw failure(reason);
+}
+
+QString ProfileFile::tooLargeReason()
+{
+    return QStringLiteral("Файл больше 16 МиБ: такой файл настроек не читается и не "
+                          "перезаписывается.");
 }
 
 } // namespace zenir
