@@ -3,6 +3,7 @@
 #include "platform/savefile.h"
 #include "support/files.h"
 #include "support/filesizelimit.h"
+#include "support/smalldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <optional>
 
 #ifndef Q_OS_WIN // POSIX owners, modes, ACLs, attributes and links
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -252,29 +252,6 @@ TEST(SaveWholeFile, FailedWriteInPlaceKeepsTheOldContent)
     EXPECT_EQ(entries(dir.path()),
               (QStringList{QStringLiteral("Zenir.ini"), QStringLiteral("other.ini")}));
 }
-
-// A small file system that fills up, mounted for the test's duration (root only).
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString &folder) : m_folder(QFile::encodeName(folder))
-    {
-        m_mounted = ::geteuid() == 0 &&
-                    ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k,mode=0755") == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk &) = delete;
-    SmallDisk &operator=(const SmallDisk &) = delete;
-    bool mounted() const { return m_mounted; }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-};
 
 // Every failure says why on a second line, in Russian; the old file stays as it was.
 TEST(SaveWholeFile, FailuresSayWhy)
