@@ -40,8 +40,7 @@ private:
 // '=' reads as a missing key (the caller's default) yet hides a later line of the key; a
 // NUL ends a name or value; blanks (^Z among them) around names and values do not count,
 // and one pair of double quotes around a whole value is removed. Invalid UTF-8 in a
-// UTF-8 file reads as one "?" for each invalid sequence (a maximal subpart, as Unicode
-// recommends and Windows converts).
+// UTF-8 file reads as one "?" for each invalid sequence, cut as Windows cuts them.
 namespace profile {
 
 // The value of the key in the section; nothing when the section or key is missing or the

@@ -375,36 +375,41 @@ TEST(ProfileText, UnicodeFilesStayUnicode)
         << "without its mark the file is code-page text";
 }
 
-// Invalid UTF-8 in a file with the UTF-8 mark: one "?" for each invalid sequence, a
-// sequence being a maximal subpart (a lead byte and the continuation bytes that may follow
-// it, up to the first that may not), as Unicode recommends and Windows converts.
+// Invalid UTF-8 in a file with the UTF-8 mark: one "?" for each invalid sequence, as
+// Windows converts it (the cases were checked against Wine's MultiByteToWideChar): a lead
+// byte with the continuation bytes that may follow it (a maximal subpart), but a second byte
+// that makes an overlong form, a surrogate or too high a code point belongs to the bad
+// sequence, and at the end of the file a cut sequence takes the rest with it.
 TEST(ProfileText, InvalidUtf8ReadsAsOneMarkPerSequence)
 {
     struct Case
     {
         QByteArray value;
         QByteArray reads;
+        QByteArray readsAtTheEnd; // the same value on the file's last line, without line end
     };
     const Case cases[] = {
-        {"a\x80\x62", "a?b"},                         // a lone continuation byte
-        {"\xC3", "?"},                                // a cut two-byte sequence at the end
-        {"\xE2\x82", "?"},                            // a cut three-byte sequence
-        {"\xE2\x82x", "?x"},                          // ... before an ASCII letter
-        {"\xE2\x82\xE2\x82\xAC", "?" + cpText(u"€")}, // ... before a whole one
-        {"\xF0\x9F\x98", "?"},                        // a cut four-byte sequence
-        {"\xE1\x80\xE2\xF0\x91\x92\xF1\xBF\x41", "????A"},
-        {"\xC0\xAF", "??"},                // an overlong form: C0 never leads
-        {"\xE0\x80\xAF", "???"},           // an overlong form after a valid lead
-        {"\xED\xA0\x80", "???"},           // a surrogate
-        {"\xF4\x90\x80\x80", "????"},      // beyond U+10FFFF
-        {"\xF8\x88\x80\x80\x80", "?????"}, // five-byte forms are gone
-        {"\xFE\xFF", "??"},
-        {"\xD0\x96\xD0\xB8\xD0\xB2", cpText(u"Жив")}, // valid text stays
-        {"\xF0\x9F\x98\x80", "?"},                    // one character outside the code page
+        {"a\x80\x62", "a?b", "a?b"}, // a lone continuation byte
+        {"\xC3", "?", "?"},          // a cut two-byte sequence
+        {"\xE2\x82x", "?x", "?x"},   // a cut three-byte sequence before a letter...
+        {"x\xE2\x41", "x?A", "x?"},  // ... which the end of the file takes with it
+        {"\xE2\x82\xE2\x82\xAC", "?" + cpText(u"€"), "?" + cpText(u"€")},
+        {"\xF0\x9F\x98", "?", "?"}, // a cut four-byte sequence
+        {"\xE1\x80\xE2\xF0\x91\x92\xF1\xBF\x41", "????A", "????"},
+        {"\xC0\xAF", "??", "??"},                   // C0 never leads
+        {"\xE0\x80\xAF", "??", "??"},               // an overlong form: E0 80, then AF
+        {"\xED\xA0\x80", "??", "??"},               // a surrogate: ED A0, then 80
+        {"\xF4\x90\x80\x80", "???", "???"},         // beyond U+10FFFF: F4 90, 80, 80
+        {"\xF8\x88\x80\x80\x80", "?????", "?????"}, // five-byte forms are gone
+        {"\xFE\xFF", "??", "??"},
+        {"\xD0\x96\xD0\xB8\xD0\xB2", cpText(u"Жив"), cpText(u"Жив")}, // valid text stays
+        {"\xF0\x9F\x98\x80", "?", "?"}, // one character outside the code page
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toHex().toStdString());
         const QByteArray file = "\xEF\xBB\xBF[A]\r\nk=" + c.value + "\r\n";
-        EXPECT_EQ(show(findValue(file, "A", "k")), show(c.reads)) << c.value.toHex().toStdString();
+        EXPECT_EQ(show(findValue(file, "A", "k")), show(c.reads));
+        EXPECT_EQ(show(findValue(file.chopped(2), "A", "k")), show(c.readsAtTheEnd));
         EXPECT_EQ(withValue(file, "A", "j", "1"), file + "j=1\r\n") << "the bytes stay as they are";
     }
 }
