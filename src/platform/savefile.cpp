@@ -190,7 +190,9 @@ Outcome failed(SaveFailure how, int error = errno)
 }
 
 // A new file with the content, renamed over the target; it takes the attributes of the
-// old file when there is one (before), and until then nobody may open it.
+// old file when there is one (before), and until then nobody may open it. Its data goes to
+// the disk before the rename, and the folder's flush after it commits the new name together
+// with the attributes (the journal commits in order).
 Outcome replaceByNewFile(const QByteArray &target, const QByteArray &bytes,
                          const struct stat *before)
 {
@@ -205,7 +207,7 @@ Outcome replaceByNewFile(const QByteArray &target, const QByteArray &bytes,
     };
     if (before && !keepAttributes(fd.get(), target.constData(), *before))
         return drop({SaveFailure::Write, 0, true, {}});
-    if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || fd.close() != 0 ||
+    if (!writeAll(fd.get(), bytes) || ::fdatasync(fd.get()) != 0 || fd.close() != 0 ||
         ::rename(temp.constData(), target.constData()) != 0)
         return drop(failed(SaveFailure::Write));
     syncFolder(target);
@@ -230,7 +232,7 @@ Outcome writeInPlace(const QByteArray &target, const QByteArray &bytes)
         ::unlink(copyName.constData());
         return outcome;
     };
-    if (!writeAll(copy.get(), old) || ::fsync(copy.get()) != 0 || copy.close() != 0)
+    if (!writeAll(copy.get(), old) || ::fdatasync(copy.get()) != 0 || copy.close() != 0)
         return dropCopy(failed(SaveFailure::Write));
     syncFolder(target);
 
@@ -239,12 +241,12 @@ Outcome writeInPlace(const QByteArray &target, const QByteArray &bytes)
         !unsupported(errno) && errno != EOPNOTSUPP)
         return dropCopy(failed(SaveFailure::Write));
     if (writeAll(fd.get(), bytes) && ::ftruncate(fd.get(), off_t(bytes.size())) == 0 &&
-        ::fsync(fd.get()) == 0)
+        ::fdatasync(fd.get()) == 0)
         return dropCopy({});
     const int error = errno;
     // The old content back; only when that fails too does the copy stay.
     if (writeAll(fd.get(), old) && ::ftruncate(fd.get(), off_t(old.size())) == 0 &&
-        ::fsync(fd.get()) == 0)
+        ::fdatasync(fd.get()) == 0)
         return dropCopy(failed(SaveFailure::Write, error));
     return {SaveFailure::Write, error, false, copyName};
 }
