@@ -172,15 +172,16 @@ TEST_F(Window, ASettingsFileOver16MiBIsLeftAlone)
     big += QByteArray(ProfileFile::maxSize + 1 - big.size(), ';');
     putFile(ini(), big);
     start();
+    const QString file = QDir::toNativeSeparators(ini());
     const QString reason = ProfileFile::tooLargeReason();
     EXPECT_EQ(dialogs.errors(),
-              QStringList{QStringLiteral("Настройки не прочитаны из %1\n%2").arg(ini(), reason)});
+              QStringList{QStringLiteral("Настройки не прочитаны из %1\n%2").arg(file, reason)});
     EXPECT_EQ(labelText(PageLabel::Head_2), QStringLiteral("на дипломный проект студента"));
 
     dialogs.messages.clear();
     choose("Save");
     form->close();
-    const QString refused = QStringLiteral("Unable to write to %1\n%2").arg(ini(), reason);
+    const QString refused = QStringLiteral("Unable to write to %1\n%2").arg(file, reason);
     EXPECT_EQ(dialogs.errors(), (QStringList{refused, refused}));
     EXPECT_EQ(fileBytes(ini()), big);
 }
