@@ -8,6 +8,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libzip-dev libxcb1-dev
+    # Saves keep a file's ACL (libacl) and extended attributes; the tests set both with
+    # setfacl and setfattr.
+    libacl1-dev acl attr
     xvfb xauth fonts-liberation2
     python3-docx
     # Reading back the documents of the command-line export: OpenDocument and PDF.

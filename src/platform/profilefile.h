@@ -37,12 +37,14 @@ private:
 // the file's encoding and mark. CR LF, a lone CR and LF each end a line. Section and key
 // names compare without regard to ASCII case; the first of repeated sections or keys
 // counts; a line whose first non-blank character is ';' is a comment; a key line without
-// '=' holds the empty value; a NUL ends a name or value; blanks (^Z among them) around
-// names and values do not count, and one pair of double quotes around a whole value is
-// removed.
+// '=' reads as a missing key (the caller's default) yet hides a later line of the key; a
+// NUL ends a name or value; blanks (^Z among them) around names and values do not count,
+// and one pair of double quotes around a whole value is removed. Invalid UTF-8 in a
+// UTF-8 file reads as one "?" for each invalid sequence, cut as Windows cuts them.
 namespace profile {
 
-// The value of the key in the section; nothing when the section or key is missing.
+// The value of the key in the section; nothing when the section or key is missing or the
+// key's first line has no '='.
 std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView section,
                                     QByteArrayView key);
 
@@ -64,22 +66,30 @@ std::optional<qint32> parseInteger(QByteArrayView text);
 } // namespace profile
 
 // An INI file, read and written by the rules above. Creating the object only remembers
-// the path; every call looks at the file as it is at that moment. A file that is missing
-// or cannot be read reads as a file without keys. A write replaces the whole file at once
-// and keeps its permissions, owner and group; a write that changes nothing leaves the
-// file alone. It fails with "Unable to write to <path>" when the file or its folder cannot
-// be written, and a file without any write permission bit counts as read-only for every
-// user, root included.
+// the path; every call looks at the file as it is at that moment. A file that is missing,
+// cannot be read or is larger than maxSize reads as a file without keys. A write replaces
+// the whole file at once (saveWholeFile(), which keeps its owner, group, mode, ACL and
+// attributes); a write that changes nothing leaves the file alone. It fails with "Unable
+// to write to <path>" and the reason on a second line when the file or its folder cannot
+// be written or the file is larger than maxSize; a file without any write permission bit
+// counts as read-only for every user, root included.
 class ProfileFile
 {
 public:
+    // A settings file is text a person may edit; a larger one is neither read nor written.
+    static constexpr qint64 maxSize = 16 * 1024 * 1024;
+
     explicit ProfileFile(const QString &path) : m_path(path) {}
 
     const QString &path() const { return m_path; }
+    // A file there larger than maxSize.
+    bool tooLarge() const;
+    // Why such a file is left alone, in Russian.
+    static QString tooLargeReason();
 
-    // The value without surrounding blanks; a present key with an empty value gives the
-    // empty text. A missing key gives the default less its trailing spaces and then one
-    // pair of double quotes around it.
+    // The value without surrounding blanks; a present key with an empty value ("k=") gives
+    // the empty text. A missing key, or one without '=', gives the default less its
+    // trailing spaces and then one pair of double quotes around it.
     QByteArray readText(QByteArrayView section, QByteArrayView key,
                         QByteArrayView defaultValue) const;
     // parseInteger() of the text; the default when the key is missing or the text is no number.

@@ -1,35 +1,257 @@
 #include "platform/savefile.h"
 
+#include "platform/fileerror.h"
+
+#include <QDir>
 #include <QFile>
+#include <cerrno>
+#ifdef Q_OS_WIN
 #include <QSaveFile>
-#ifndef Q_OS_WIN
+#include <QStorageInfo>
+#else
+#include <QRandomGenerator>
+#include <acl/libacl.h>
+#include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
 namespace zenir {
 namespace {
 
+constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+
 #ifndef Q_OS_WIN
-// The new file takes the old one's owner and group, where the process may give them
-// (root may; an owner may give a group of its own), so that a save by another user,
-// root above all, does not take the file from its owner.
-void keepOwner(int fd, const struct stat &old)
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() { close(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    int close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 ? 0 : ::close(fd);
+    }
+
+private:
+    int m_fd;
+};
+
+// The file a path names: symbolic links followed to the end, even to a file not there yet.
+QString finalTarget(const QString &path)
+{
+    QString file = QFileInfo(path).absoluteFilePath();
+    for (int depth = 0; depth < 40; ++depth) {
+        const QFileInfo info(file);
+        if (!info.isSymLink())
+            break;
+        file = info.symLinkTarget();
+    }
+    return file;
+}
+
+// A new file in the target's folder, named after it: target, infix, six random letters,
+// suffix.
+int createBeside(const QByteArray &target, const char *infix, const char *suffix, mode_t mode,
+                 QByteArray *name)
+{
+    static constexpr char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray candidate = target + infix;
+        for (int i = 0; i < 6; ++i)
+            candidate += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        candidate += suffix;
+        const int fd =
+            ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            *name = candidate;
+            return fd;
+        }
+    }
+    return -1;
+}
+
+bool writeAll(int fd, QByteArrayView bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool readAll(int fd, QByteArray *bytes)
+{
+    bytes->clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, bytes->size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes->append(buffer, n);
+    }
+}
+
+// After a rename or a new name, so that the name survives a power cut.
+void syncFolder(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? file.first(slash) : QByteArray(slash == 0 ? "/" : ".");
+    const Descriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0)
+        ::fsync(fd.get());
+}
+
+bool unsupported(int error)
+{
+    return error == ENOTSUP || error == ENOSYS;
+}
+
+// The extended attributes of the old file on the new one, but for the ACL's own.
+bool copyExtendedAttributes(const char *old, int fd)
+{
+    ssize_t size = ::listxattr(old, nullptr, 0);
+    if (size < 0)
+        return unsupported(errno);
+    QByteArray names(size, '\0');
+    size = ::listxattr(old, names.data(), size_t(names.size()));
+    if (size < 0)
+        return false;
+    for (const QByteArray &name : names.first(size).split('\0')) {
+        if (name.isEmpty() || name.startsWith("system.posix_acl_"))
+            continue;
+        ssize_t length = ::getxattr(old, name.constData(), nullptr, 0);
+        QByteArray value(qMax<ssize_t>(length, 0), '\0');
+        if (length >= 0)
+            length = ::getxattr(old, name.constData(), value.data(), size_t(value.size()));
+        if (length < 0 || ::fsetxattr(fd, name.constData(), value.constData(), size_t(length), 0))
+            return false;
+    }
+    return true;
+}
+
+// The old file's access ACL on the new one, always: a new file may have taken entries
+// from its folder's default ACL that the old one did not have.
+bool copyAcl(const char *old, int fd)
+{
+    const acl_t acl = ::acl_get_file(old, ACL_TYPE_ACCESS);
+    if (!acl)
+        return unsupported(errno); // no ACLs here: the mode says everything
+    const bool copied =
+        ::acl_set_fd(fd, acl) == 0 || (unsupported(errno) && ::acl_equiv_mode(acl, nullptr) == 0);
+    ::acl_free(acl);
+    return copied;
+}
+
+// Owner and group, extended attributes, ACL and mode of the old file on the new one,
+// the mode last (a change of owner clears the set-id bits; an ACL sets the group bits to
+// its mask, which the old mode shows too). False when anything cannot be given.
+bool keepAttributes(int fd, const char *old, const struct stat &before)
 {
     struct stat now
     {
     };
-    if (fd < 0 || ::fstat(fd, &now) != 0)
-        return;
-    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
-        return;
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0)
-        return;
-    ::fchmod(fd, old.st_mode & 07777); // a change of owner may clear the set-id bits
+    if (::fstat(fd, &now) != 0)
+        return false;
+    if ((now.st_uid != before.st_uid || now.st_gid != before.st_gid) &&
+        ::fchown(fd, before.st_uid, before.st_gid) != 0)
+        return false;
+    return copyExtendedAttributes(old, fd) && copyAcl(old, fd) &&
+           ::fchmod(fd, before.st_mode & 07777) == 0;
 }
-#endif
 
-constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+struct Outcome
+{
+    SaveFailure failure = SaveFailure::None;
+    int error = 0;        // errno of the call that failed
+    bool notKept = false; // the new file could not take the old one's attributes
+    QByteArray copy;      // where the old content stays after a failed write in place
+};
+
+Outcome failed(SaveFailure how, int error = errno)
+{
+    return {how, error, false, {}};
+}
+
+// A new file with the content, renamed over the target; it takes the attributes of the
+// old file when there is one (before), and until then nobody may open it. Its data goes to
+// the disk before the rename, and the folder's flush after it commits the new name together
+// with the attributes (the journal commits in order).
+Outcome replaceByNewFile(const QByteArray &target, const QByteArray &bytes,
+                         const struct stat *before)
+{
+    QByteArray temp;
+    Descriptor fd(createBeside(target, ".", "", before ? 0 : 0666, &temp));
+    if (fd.get() < 0)
+        return failed(SaveFailure::Create);
+    const auto drop = [&](Outcome outcome) {
+        fd.close();
+        ::unlink(temp.constData());
+        return outcome;
+    };
+    if (before && !keepAttributes(fd.get(), target.constData(), *before))
+        return drop({SaveFailure::Write, 0, true, {}});
+    if (!writeAll(fd.get(), bytes) || ::fdatasync(fd.get()) != 0 || fd.close() != 0 ||
+        ::rename(temp.constData(), target.constData()) != 0)
+        return drop(failed(SaveFailure::Write));
+    syncFolder(target);
+    return {};
+}
+
+// The target written in place, for a file whose every name, owner and attribute stays:
+// first a copy of its content goes to the disk beside it, then room for the new content is
+// taken, so that a full disk stops the save before the file changes.
+Outcome writeInPlace(const QByteArray &target, const QByteArray &bytes)
+{
+    Descriptor fd(::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    QByteArray old;
+    if (fd.get() < 0 || !readAll(fd.get(), &old))
+        return failed(SaveFailure::Create);
+
+    QByteArray copyName;
+    Descriptor copy(createBeside(target, ".", "~", 0600, &copyName));
+    if (copy.get() < 0)
+        return failed(SaveFailure::Create);
+    const auto dropCopy = [&](Outcome outcome) {
+        ::unlink(copyName.constData());
+        return outcome;
+    };
+    if (!writeAll(copy.get(), old) || ::fdatasync(copy.get()) != 0 || copy.close() != 0)
+        return dropCopy(failed(SaveFailure::Write));
+    syncFolder(target);
+
+    if (bytes.size() > old.size() &&
+        ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 &&
+        !unsupported(errno) && errno != EOPNOTSUPP)
+        return dropCopy(failed(SaveFailure::Write));
+    if (writeAll(fd.get(), bytes) && ::ftruncate(fd.get(), off_t(bytes.size())) == 0 &&
+        ::fdatasync(fd.get()) == 0)
+        return dropCopy({});
+    const int error = errno;
+    // The old content back; only when that fails too does the copy stay.
+    if (writeAll(fd.get(), old) && ::ftruncate(fd.get(), off_t(old.size())) == 0 &&
+        ::fdatasync(fd.get()) == 0)
+        return dropCopy(failed(SaveFailure::Write, error));
+    return {SaveFailure::Write, error, false, copyName};
+}
+
+#endif
 
 } // namespace
 
@@ -45,38 +267,75 @@ bool mayReplace(const QFileInfo &info)
            folderTakesWrites(info);
 }
 
-SaveFailure saveWholeFile(const QString &path, const QByteArray &bytes, QString *error)
-{
-#ifndef Q_OS_WIN
-    struct stat old
-    {
-    };
-    const bool replacing =
-        ::stat(QFile::encodeName(path).constData(), &old) == 0 && S_ISREG(old.st_mode);
-#endif
+#ifdef Q_OS_WIN
 
-    // A buffered QSaveFile loses an error of its last flush and commits a cut file.
-    QSaveFile file(path);
-    const auto fail = [&](SaveFailure how) {
-        if (error)
-            *error = file.errorString();
+SaveFailure saveWholeFile(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    const QFileInfo info(path);
+    const auto fail = [&](SaveFailure how, int error) {
+        if (reason)
+            *reason = fileErrorReason(path, FileAccess::Write, error);
         return how;
     };
+    if (info.exists() ? !mayReplace(info) : !folderTakesWrites(info))
+        return fail(SaveFailure::Create, 0);
+    // Windows files keep no owner of ours to carry over; QSaveFile keeps their attributes.
+    // A buffered QSaveFile loses an error of its last flush and commits a cut file.
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(SaveFailure::Create);
-#ifndef Q_OS_WIN
-    if (replacing)
-        keepOwner(file.handle(), old); // Windows files keep no owner of ours to carry over
-#endif
+        return fail(SaveFailure::Create, 0);
+    const auto writeFailed = [&] {
+        file.cancelWriting();
+        const bool full = QStorageInfo(info.absolutePath()).bytesAvailable() < bytes.size();
+        return fail(SaveFailure::Write, full ? ENOSPC : 0);
+    };
     for (qsizetype done = 0; done < bytes.size();) {
         const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
         if (written <= 0)
-            return fail(SaveFailure::Write);
+            return writeFailed();
         done += written;
     }
     if (!file.commit())
-        return fail(SaveFailure::Write);
+        return writeFailed();
     return SaveFailure::None;
 }
+
+#else
+
+SaveFailure saveWholeFile(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    const QString target = finalTarget(path);
+    const QFileInfo info(target);
+    const auto fail = [&](const Outcome &outcome) {
+        if (reason) {
+            *reason = fileErrorReason(target, FileAccess::Write, outcome.error);
+            if (!outcome.copy.isEmpty())
+                *reason += QStringLiteral("\nПрежнее содержимое файла сохранено в %1.")
+                               .arg(QDir::toNativeSeparators(QFile::decodeName(outcome.copy)));
+        }
+        return outcome.failure;
+    };
+    if (info.exists() ? !mayReplace(info) : !folderTakesWrites(info))
+        return fail(failed(SaveFailure::Create, 0));
+
+    const QByteArray name = QFile::encodeName(target);
+    struct stat before
+    {
+    };
+    Outcome outcome;
+    if (::stat(name.constData(), &before) != 0) {
+        outcome =
+            errno == ENOENT ? replaceByNewFile(name, bytes, nullptr) : failed(SaveFailure::Create);
+    } else {
+        // A file with other names keeps them only when written in place.
+        outcome = before.st_nlink > 1 ? Outcome{SaveFailure::Write, 0, true, {}}
+                                      : replaceByNewFile(name, bytes, &before);
+        if (outcome.notKept)
+            outcome = writeInPlace(name, bytes);
+    }
+    return outcome.failure == SaveFailure::None ? SaveFailure::None : fail(outcome);
+}
+
+#endif
 
 } // namespace zenir

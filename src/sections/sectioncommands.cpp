@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/startfolder.h"
+#include "platform/fileerror.h"
 #include "review/page.h"
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
@@ -52,7 +53,9 @@ void createDefaultFile(const ReviewState &state, int row)
     const QString file = defaultPath(state, row);
     QFile f(file);
     if (QFileInfo(file).isDir() || !f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw Error(QStringLiteral("Cannot create file %1").arg(shownPath(file)));
+        throw Error(fileErrorText(
+            QStringLiteral("Cannot create file %1").arg(shownPath(file)), file,
+            FileAccess::Write));
 }
 
 struct HeadFootRow

@@ -114,25 +114,10 @@ QByteArray readSectionFile(const QString &path, QString *loss)
 
 void writeSectionFile(const QString &path, const QByteArray &text)
 {
-    const QString name = shownPath(path);
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir())
-        throw Error(QStringLiteral("Файл %1 не записан: это не обычный файл, а устройство, "
-                                   "канал или сокет")
-                        .arg(name));
-    // The same protection as the settings file: a file or folder without any write bit is
-    // read-only for every user, root included.
-    if (info.exists() ? !mayReplace(info) : !folderTakesWrites(info))
-        throw Error(QStringLiteral("Cannot create file %1").arg(name));
-    QString error;
-    switch (saveWholeFile(path, normalizeLineBreaks(text), &error)) {
-    case SaveFailure::None:
-        return;
-    case SaveFailure::Create:
-        throw Error(QStringLiteral("Cannot create file %1").arg(name));
-    case SaveFailure::Write:
-        throw Error(error);
-    }
+    QString reason;
+    if (saveWholeFile(path, normalizeLineBreaks(text), &reason) != SaveFailure::None)
+        throw Error(QStringLiteral("Cannot create file %1\n%2")
+                        .arg(shownPath(path), reason));
 }
 
 bool fileExists(const QString &path)

@@ -21,10 +21,9 @@ inline constexpr qint64 maxSectionFileSize = 16 * 1024 * 1024;
 QByteArray readSectionFile(const QString &path, QString *loss = nullptr);
 
 // Writes exactly the text (line breaks as CR LF, nothing added; an empty text gives
-// 0 bytes). The old file is replaced only once the new one is complete.
-// Throws "Cannot create file %s" when the file cannot be created, or when the file or its
-// folder has no write bit at all (for root too); a message of its own for a device, FIFO
-// or socket.
+// 0 bytes) by saveWholeFile(): whole or not at all, keeping the old file's attributes.
+// Throws "Cannot create file %s" and the reason on a second line when the file cannot be
+// written (a file or folder without any write bit counts as read-only, for root too).
 void writeSectionFile(const QString &path, const QByteArray &text);
 
 // CR LF, lone CR and lone LF each as CR LF.

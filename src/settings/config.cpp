@@ -206,7 +206,12 @@ QString unstorablePathReason(const QString &path)
 
 void readConfig(ReviewState &state, Page &page)
 {
-    readSettings(state, settingsFile(state));
+    const ProfileFile ini = settingsFile(state);
+    if (ini.tooLarge())
+        dialogs().message(MessageKind::Error, QStringLiteral("Настройки не прочитаны из %1\n%2")
+                                                  .arg(QDir::toNativeSeparators(ini.path()),
+                                                       ProfileFile::tooLargeReason()));
+    readSettings(state, ini);
     state.FontStyle = styleOf(state);
     setFonts(state, page);
 

@@ -381,15 +381,9 @@ void Speller::savePersonal(const QString &path) const
     QByteArray bytes;
     for (const QString &word : m_personal)
         bytes += cp::fromUnicode(word) + "\r\n";
-    QString error;
-    switch (saveWholeFile(path, bytes, &error)) {
-    case SaveFailure::None:
-        return;
-    case SaveFailure::Create:
-        throw Error(QStringLiteral("Cannot create file %1").arg(name));
-    case SaveFailure::Write:
-        throw Error(error);
-    }
+    QString reason;
+    if (saveWholeFile(path, bytes, &reason) != SaveFailure::None)
+        throw Error(QStringLiteral("Cannot create file %1\n%2").arg(name, reason));
 }
 
 } // namespace zenir

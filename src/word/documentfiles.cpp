@@ -214,10 +214,10 @@ QByteArray zipPackage(std::initializer_list<PackagePart> parts)
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QString error;
-    if (saveWholeFile(path, bytes, &error) != SaveFailure::None)
-        throw Error(QStringLiteral("Не удалось записать файл %1: %2")
-                        .arg(shownPath(path), error));
+    QString reason;
+    if (saveWholeFile(path, bytes, &reason) != SaveFailure::None)
+        throw Error(QStringLiteral("Не удалось записать файл %1\n%2")
+                        .arg(shownPath(path), reason));
 }
 
 // OpenDocument: the namespaces the parts use.

@@ -271,6 +271,39 @@ TEST_F(ReviewFolder, FailuresSayWhyAndLeaveTheOldFile)
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.docx"))).isDir());
 }
 
+// A document that cannot be written says why on a second line. A file without any write
+// bit is read-only for root too, as the settings and section files are: it keeps its
+// content and its mode.
+TEST_F(ReviewFolder, AnUnwritableDocumentSaysWhy)
+{
+    const QByteArray old = "the previous review";
+    putFile(path(QStringLiteral("old.docx")), old);
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("old.docx")), readOnly));
+    QDir(dir.path()).mkpath(QStringLiteral("folder.docx"));
+    const struct
+    {
+        const char *file;
+        const char *reason;
+    } cases[] = {
+        {"old.docx", "Файл только для чтения."},
+        {"folder.docx", "Это папка, а не файл."},
+        {"нет/отзыв.docx", "Нет такой папки."},
+    };
+    for (const auto &c : cases) {
+        const QString file = QString::fromUtf8(c.file);
+        const Outcome r = runZenir(dir.path(), {QStringLiteral("--export"), file});
+        EXPECT_EQ(r.status, 1) << c.file;
+        EXPECT_EQ(r.err,
+                  QStringLiteral("zenir: Не удалось записать файл %1\n%2\n")
+                      .arg(QDir::toNativeSeparators(path(file)), QString::fromUtf8(c.reason)));
+    }
+    EXPECT_EQ(fileBytes(path(QStringLiteral("old.docx"))), old);
+    EXPECT_EQ(QFile::permissions(path(QStringLiteral("old.docx"))) &
+                  ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              readOnly);
+}
+
 // A section file that is gone is told, with the file really used in its place: the
 // section's default file, or none, and then the section stays empty.
 TEST_F(ReviewFolder, AMissingSectionFileIsToldAndTheWindowsRuleKept)

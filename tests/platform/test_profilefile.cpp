@@ -2,6 +2,7 @@
 #include "platform/error.h"
 #include "platform/profilefile.h"
 #include "platform/savefile.h"
+#include "support/errors.h"
 #include "support/files.h"
 #include "support/filesizelimit.h"
 
@@ -95,7 +96,7 @@ TEST(ProfileText, FindsValuesAsWindowsReadsThem)
         {"Comm_Set", "Tab", QByteArray("tabbed")},
         {"MSW_Set", "Str_Sp", QByteArray("2")},
         {"Spaced", "K", QByteArray("v")},
-        {"Comm_Set", "NoValue", QByteArray("")},
+        {"Comm_Set", "NoValue", std::nullopt},
         {"Comm_Set", "Nul", QByteArray("before")},
         {"Comm_Set", "Na", QByteArray("named")},
         {"Comm_Set", "Ctrl", QByteArray("z")},
@@ -258,9 +259,11 @@ TEST(ProfileText, WindowsLineRulesOnFixtures)
         {"[A]\nk=1\r", "B", "m", std::nullopt, "5", "[A]\nk=1\r\r[B]\nm=5\n"},
         {"[A]\nk=1\r\n", "B", "m", std::nullopt, "5", "[A]\nk=1\r\n\n[B]\nm=5\n"},
         {"[A]\r\rk=1", "A", "m", std::nullopt, "5", "[A]\r\rk=1\rm=5"},
-        // A key without '=' holds the empty value and hides a later one.
-        {"[A]\nk\nk=2\n", "A", "k", "", "5", "[A]\nk=5\nk=2\n"},
-        {"[A]\n  k  \n", "A", "k", "", "", "[A]\n  k  \n"},
+        // A key without '=' reads as missing (the default) and hides a later one; a write
+        // gives it its '='.
+        {"[A]\nk\nk=2\n", "A", "k", std::nullopt, "5", "[A]\nk=5\nk=2\n"},
+        {"[A]\n  k  \n", "A", "k", std::nullopt, "", "[A]\n  k=\n"},
+        {"[A]\r\nk \t\r\n", "A", "k", std::nullopt, " v", "[A]\r\nk=\" v\"\r\n"},
         // A NUL ends a name or a value.
         {raw("[A]\nk=ab\0cd\n"), "A", "k", "ab", "ab", raw("[A]\nk=ab\0cd\n")},
         {raw("[A]\nk=ab\0cd\n"), "A", "k", "ab", "x", "[A]\nk=x\n"},
@@ -370,6 +373,45 @@ TEST(ProfileText, UnicodeFilesStayUnicode)
     EXPECT_EQ(findValue(utf16(u"[A]\nk=1\n", false), "A", "k"), QByteArray("1"));
     EXPECT_FALSE(findValue(utf16(u"[A]\nk=1\n", false).mid(1), "A", "k"))
         << "without its mark the file is code-page text";
+}
+
+// Invalid UTF-8 in a file with the UTF-8 mark: one "?" for each invalid sequence, as
+// Windows converts it (the cases were checked against Wine's MultiByteToWideChar): a lead
+// byte with the continuation bytes that may follow it (a maximal subpart), but a second byte
+// that makes an overlong form, a surrogate or too high a code point belongs to the bad
+// sequence, and at the end of the file a cut sequence takes the rest with it.
+TEST(ProfileText, InvalidUtf8ReadsAsOneMarkPerSequence)
+{
+    struct Case
+    {
+        QByteArray value;
+        QByteArray reads;
+        QByteArray readsAtTheEnd; // the same value on the file's last line, without line end
+    };
+    const Case cases[] = {
+        {"a\x80\x62", "a?b", "a?b"}, // a lone continuation byte
+        {"\xC3", "?", "?"},          // a cut two-byte sequence
+        {"\xE2\x82x", "?x", "?x"},   // a cut three-byte sequence before a letter...
+        {"x\xE2\x41", "x?A", "x?"},  // ... which the end of the file takes with it
+        {"\xE2\x82\xE2\x82\xAC", "?" + cpText(u"€"), "?" + cpText(u"€")},
+        {"\xF0\x9F\x98", "?", "?"}, // a cut four-byte sequence
+        {"\xE1\x80\xE2\xF0\x91\x92\xF1\xBF\x41", "????A", "????"},
+        {"\xC0\xAF", "??", "??"},                   // C0 never leads
+        {"\xE0\x80\xAF", "??", "??"},               // an overlong form: E0 80, then AF
+        {"\xED\xA0\x80", "??", "??"},               // a surrogate: ED A0, then 80
+        {"\xF4\x90\x80\x80", "???", "???"},         // beyond U+10FFFF: F4 90, 80, 80
+        {"\xF8\x88\x80\x80\x80", "?????", "?????"}, // five-byte forms are gone
+        {"\xFE\xFF", "??", "??"},
+        {"\xD0\x96\xD0\xB8\xD0\xB2", cpText(u"Жив"), cpText(u"Жив")}, // valid text stays
+        {"\xF0\x9F\x98\x80", "?", "?"}, // one character outside the code page
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toHex().toStdString());
+        const QByteArray file = "\xEF\xBB\xBF[A]\r\nk=" + c.value + "\r\n";
+        EXPECT_EQ(show(findValue(file, "A", "k")), show(c.reads));
+        EXPECT_EQ(show(findValue(file.chopped(2), "A", "k")), show(c.readsAtTheEnd));
+        EXPECT_EQ(withValue(file, "A", "j", "1"), file + "j=1\r\n") << "the bytes stay as they are";
+    }
 }
 
 // Edits in one pass give what the same edits one at a time give, byte for byte.
@@ -487,9 +529,13 @@ TEST(ProfileFile, EachReadSeesTheFileAsItIsNow)
     EXPECT_TRUE(ini.readBool("S", "b", true));
     EXPECT_FALSE(ini.readBool("S", "b", false));
 
-    putFile(path, "[S]\r\nk=first\r\nempty=\r\nn=$10\r\nb=2\r\nw=true\r\nz=0\r\n");
+    putFile(path, "[S]\r\nk=first\r\nempty=\r\nn=$10\r\nb=2\r\nw=true\r\nz=0\r\n"
+                  "bare\r\nbare=hidden\r\nnumber\r\n");
     EXPECT_EQ(ini.readText("S", "k", "d"), QByteArray("first"));
     EXPECT_EQ(ini.readText("S", "empty", "d"), QByteArray(""));
+    EXPECT_EQ(ini.readText("S", "bare", "d "), QByteArray("d"))
+        << "a key without '=' gives the default";
+    EXPECT_EQ(ini.readInteger("S", "number", 7), 7);
     EXPECT_EQ(ini.readInteger("S", "n", 0), 16);
     EXPECT_TRUE(ini.readBool("S", "b", false));
     EXPECT_FALSE(ini.readBool("S", "w", false));
@@ -540,6 +586,34 @@ TEST(ProfileFile, WritesReplaceTheFileAndKeepItsPermissions)
     EXPECT_NE(before.st_ino, after.st_ino) << "a change replaces the file";
 }
 
+// A settings file is text a person may edit: one larger than 16 MiB is neither read nor
+// overwritten; one of exactly 16 MiB is both.
+TEST(ProfileFile, LargerThan16MiBIsLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zenir.ini"));
+    for (const qint64 size : {ProfileFile::maxSize, ProfileFile::maxSize + 1}) {
+        SCOPED_TRACE(size);
+        QByteArray bytes = "[S]\r\nk=old\r\n";
+        bytes += QByteArray(size - bytes.size() - 2, ';') + "\r\n";
+        ASSERT_EQ(bytes.size(), size);
+        putFile(path, bytes);
+        ProfileFile ini(path);
+        const bool large = size > ProfileFile::maxSize;
+        EXPECT_EQ(ini.tooLarge(), large);
+        EXPECT_EQ(ini.readText("S", "k", "d"), QByteArray(large ? "d" : "old"));
+        if (large) {
+            EXPECT_EQ(errorOf([&] { ini.writeText("S", "k", "new"); }),
+                      QStringLiteral("Unable to write to %1\n%2")
+                          .arg(QDir::toNativeSeparators(path), ProfileFile::tooLargeReason()));
+            EXPECT_EQ(fileBytes(path), bytes);
+        } else {
+            ini.writeText("S", "k", "new");
+            EXPECT_EQ(ini.readText("S", "k", "d"), QByteArray("new"));
+        }
+    }
+}
+
 TEST(ProfileFile, ReadOnlyFileOrUnwritablePlaceFails)
 {
     QTemporaryDir dir;
@@ -555,12 +629,13 @@ TEST(ProfileFile, ReadOnlyFileOrUnwritablePlaceFails)
     {
         QString path;
         QByteArray value;
+        QString reason;
     };
     const Case cases[] = {
-        {path, "new"},
-        {path, "old"}, // even when nothing would change
-        {missingFolder, "new"},
-        {dir.path(), "new"},
+        {path, "new", QStringLiteral("Файл только для чтения.")},
+        {path, "old", QStringLiteral("Файл только для чтения.")}, // even when nothing would change
+        {missingFolder, "new", QStringLiteral("Нет такой папки.")},
+        {dir.path(), "new", QStringLiteral("Это папка, а не файл.")},
     };
     for (const Case &c : cases) {
         ProfileFile ini(c.path);
@@ -568,8 +643,8 @@ TEST(ProfileFile, ReadOnlyFileOrUnwritablePlaceFails)
             ini.writeText("S", "k", c.value);
             ADD_FAILURE() << "wrote " << c.path.toStdString();
         } catch (const Error &e) {
-            EXPECT_EQ(e.text(),
-                      QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(c.path));
+            EXPECT_EQ(e.text(), QStringLiteral("Unable to write to %1\n%2")
+                                    .arg(QDir::toNativeSeparators(c.path), c.reason));
         }
     }
     EXPECT_EQ(fileBytes(path), old);

@@ -125,10 +125,10 @@ TEST_F(SectionFixture, DefaultFileThatCannotBeCreatedEndsTheCommand)
     state.CurrentSection = 1;
     dialogs.messageAnswers = {MessageAnswer::Yes};
     guarded([&] { form->LoadToMemo(); });
-    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Cannot create file ") +
-                                            QDir::toNativeSeparators(
-                                                path(QStringLiteral("plain/About/Default.abt"))) +
-                                            QLatin1Char('.')});
+    EXPECT_EQ(dialogs.errors(),
+              QStringList{QStringLiteral("Cannot create file %1\nНет такой папки.")
+                              .arg(QDir::toNativeSeparators(
+                                  path(QStringLiteral("plain/About/Default.abt"))))});
     EXPECT_TRUE(dialogs.openRequests.isEmpty());
     EXPECT_EQ(form->memoText(3), macroText);
 }
@@ -306,8 +306,9 @@ TEST_F(SectionFixture, SaveIntoMissingFolderFails)
     dialogs.fileAnswers = {file};
     int writes = 0;
     EXPECT_FALSE(guarded([&] { saveFromMemo(state, *form, [&] { ++writes; }); }));
-    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Cannot create file ") +
-                                            QDir::toNativeSeparators(file) + QLatin1Char('.')});
+    EXPECT_EQ(dialogs.errors(),
+              QStringList{QStringLiteral("Cannot create file %1\nНет такой папки.")
+                              .arg(QDir::toNativeSeparators(file))});
     EXPECT_EQ(writes, 0) << "the settings file is not written";
     EXPECT_EQ(state.Par_About, before);
 }
@@ -370,7 +371,7 @@ TEST_F(SectionFixture, PickedDeviceOrFifoIsRefused)
         int writes = 0;
         EXPECT_FALSE(guarded([&] { saveFromMemo(state, *form, [&] { ++writes; }); }));
         EXPECT_EQ(dialogs.errors(),
-                  QStringList{QStringLiteral("Файл %1 не записан: это не обычный файл, а "
+                  QStringList{QStringLiteral("Cannot create file %1\nЭто не обычный файл, а "
                                              "устройство, канал или сокет.")
                                   .arg(picked)});
         EXPECT_EQ(writes, 0);
@@ -393,9 +394,11 @@ TEST_F(SectionFixture, SectionFileWithoutWriteBitsIsKept)
     {
         QString target;
         QString chmod; // the file or folder whose write bits go
+        QString reason;
     } cases[] = {
-        {locked, locked},
-        {lockedFolder + QStringLiteral("/new.abt"), lockedFolder},
+        {locked, locked, QStringLiteral("Файл только для чтения.")},
+        {lockedFolder + QStringLiteral("/new.abt"), lockedFolder,
+         QStringLiteral("Папка только для чтения.")},
     };
     const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner |
                           QFile::ExeGroup | QFile::ExeOther;
@@ -411,8 +414,8 @@ TEST_F(SectionFixture, SectionFileWithoutWriteBitsIsKept)
         int writes = 0;
         EXPECT_FALSE(guarded([&] { saveFromMemo(state, *form, [&] { ++writes; }); }));
         EXPECT_EQ(dialogs.errors(),
-                  QStringList{QStringLiteral("Cannot create file ") +
-                              QDir::toNativeSeparators(c.target) + QLatin1Char('.')});
+                  QStringList{QStringLiteral("Cannot create file %1\n%2")
+                                  .arg(QDir::toNativeSeparators(c.target), c.reason)});
         EXPECT_EQ(writes, 0);
         EXPECT_EQ(state.Par_About, before);
         EXPECT_EQ(QFileInfo(c.chmod).permissions(), mode);

@@ -1,7 +1,9 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "sections/sectionfile.h"
+#include "support/errors.h"
 #include "support/files.h"
+#include "support/smalldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,9 +56,12 @@ TEST(SectionFile, Failures)
         writeSectionFile(noFolder, "text");
         FAIL() << "a file was created in a missing folder";
     } catch (const Error &e) {
-        EXPECT_EQ(e.text(),
-                  QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(noFolder));
+        EXPECT_EQ(e.text(), QStringLiteral("Cannot create file %1\nНет такой папки.")
+                                .arg(QDir::toNativeSeparators(noFolder)));
     }
+    EXPECT_EQ(errorOf([&] { writeSectionFile(dir.path(), "text"); }),
+              QStringLiteral("Cannot create file %1\nЭто папка, а не файл.")
+                  .arg(QDir::toNativeSeparators(dir.path())));
     EXPECT_FALSE(fileExists(QString()));
     EXPECT_FALSE(fileExists(dir.path()));
     EXPECT_FALSE(fileExists(missing));
@@ -143,4 +148,18 @@ TEST(SectionFile, AFolderAndNulCharactersAreRefused)
             EXPECT_EQ(e.text(), c.error);
         }
     }
+}
+
+// A full disk names the file and says why; the old file stays as it was.
+TEST(SectionFile, FullDiskNamesTheFileAndSaysWhy)
+{
+    QTemporaryDir dir;
+    SmallDisk disk(dir.path());
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString path = dir.filePath(QStringLiteral("Default.abt"));
+    writeSectionFile(path, "old text");
+    EXPECT_EQ(errorOf([&] { writeSectionFile(path, QByteArray(256 * 1024, 'x')); }),
+              QStringLiteral("Cannot create file %1\nНа диске нет свободного места.").arg(path));
+    EXPECT_EQ(readSectionFile(path), "old text");
 }

@@ -538,8 +538,8 @@ TEST_F(Config, AReadOnlyFileKeepsItsContent)
         writeConfig(s);
         ADD_FAILURE() << "no error";
     } catch (const Error &e) {
-        EXPECT_EQ(e.text(),
-                  QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(ini()));
+        EXPECT_EQ(e.text(), QStringLiteral("Unable to write to %1\nФайл только для чтения.")
+                                .arg(QDir::toNativeSeparators(ini())));
     }
     EXPECT_EQ(fileBytes(ini()), "[Comm_Set]\r\nHead_1=old\r\n");
 }

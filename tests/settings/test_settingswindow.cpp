@@ -1,5 +1,5 @@
-#include "platform/guard.h"
 #include "platform/codepage.h"
+#include "platform/guard.h"
 #include "platform/profilefile.h"
 #include "review/memo.h"
 #include "review/tform1.h"
@@ -160,9 +160,32 @@ TEST_F(Window, SavingToAReadOnlyFileIsReported)
     putFile(ini(), "; mine\n");
     ASSERT_TRUE(QFile::setPermissions(ini(), QFile::ReadOwner | QFile::ReadGroup));
     choose("Save");
-    EXPECT_EQ(dialogs.errors(),
-              QStringList{QStringLiteral("Unable to write to ") + ini() + QLatin1Char('.')});
+    EXPECT_EQ(
+        dialogs.errors(),
+        QStringList{QStringLiteral("Unable to write to %1\nФайл только для чтения.").arg(ini())});
     EXPECT_EQ(fileBytes(ini()), "; mine\n");
+}
+
+// A settings file larger than 16 MiB: the window starts with its own settings and says
+// so, and neither F2 nor closing the window overwrites the file.
+TEST_F(Window, ASettingsFileOver16MiBIsLeftAlone)
+{
+    QByteArray big = "[Comm_Set]\r\nHead_2=" + cpText(u"Из файла") + "\r\n";
+    big += QByteArray(ProfileFile::maxSize + 1 - big.size(), ';');
+    putFile(ini(), big);
+    start();
+    const QString file = QDir::toNativeSeparators(ini());
+    const QString reason = ProfileFile::tooLargeReason();
+    EXPECT_EQ(dialogs.errors(),
+              QStringList{QStringLiteral("Настройки не прочитаны из %1\n%2").arg(file, reason)});
+    EXPECT_EQ(labelText(PageLabel::Head_2), QStringLiteral("на дипломный проект студента"));
+
+    dialogs.messages.clear();
+    choose("Save");
+    form->close();
+    const QString refused = QStringLiteral("Unable to write to %1\n%2").arg(file, reason);
+    EXPECT_EQ(dialogs.errors(), (QStringList{refused, refused}));
+    EXPECT_EQ(fileBytes(ini()), big);
 }
 
 TEST_F(Window, ChoosingAFont)
