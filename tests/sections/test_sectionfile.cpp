@@ -120,8 +120,9 @@ TEST(SectionFile, UnicodeWithAByteOrderMarkIsConverted)
 TEST(SectionFile, AFolderAndNulCharactersAreRefused)
 {
     QTemporaryDir dir;
-    const QString nul = dir.filePath(QStringLiteral("nul.abt"));
-    const QString nul16 = dir.filePath(QStringLiteral("nul16.abt"));
+    // Not "nul.abt": Windows keeps NUL, with any extension, for its null device.
+    const QString nul = dir.filePath(QStringLiteral("zeros.abt"));
+    const QString nul16 = dir.filePath(QStringLiteral("zeros16.abt"));
     putFile(nul, QByteArray("text\0more", 9));
     putFile(nul16, QByteArray("\xFF\xFEt\0\0\0x\0", 8));
     const QString folder = dir.filePath(QStringLiteral("folder.abt"));
