@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/fileerror.h"
 #include "platform/readfile.h"
 #include "platform/savefile.h"
 #include "platform/startfolder.h"
@@ -79,7 +80,8 @@ QByteArray readSectionFile(const QString &path, QString *loss)
         if (QFileInfo(path).isDir())
             throw Error(
                 QStringLiteral("Cannot open file %1\nЭто папка, а не файл раздела.").arg(name));
-        throw Error(QStringLiteral("Cannot open file %1").arg(name));
+        throw Error(fileErrorText(QStringLiteral("Cannot open file %1").arg(name), path,
+                                  FileAccess::Read));
     case ReadFailure::NotRegular:
         throw Error(QStringLiteral("Файл %1 не прочитан: это не обычный файл, а устройство, "
                                    "канал или сокет")
@@ -90,7 +92,7 @@ QByteArray readSectionFile(const QString &path, QString *loss)
                         .arg(name)
                         .arg(maxSectionFileSize));
     case ReadFailure::Read:
-        throw Error(error);
+        throw Error(QStringLiteral("Cannot open file %1\nОшибка чтения: %2").arg(name, error));
     }
     // A memo would lose a NUL and what follows it without a word.
     const auto holdingNul = [&name] {

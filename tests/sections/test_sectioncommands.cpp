@@ -284,7 +284,7 @@ TEST_F(SectionFixture, FailedLoadKeepsTextAndPath)
     QDir().mkpath(folder);
     dialogs.fileAnswers = {missing, folder};
     const std::pair<QString, QString> cases[] = {
-        {missing, QStringLiteral(".")},
+        {missing, QStringLiteral("\nНет такого файла.")},
         {folder, QStringLiteral("\nЭто папка, а не файл раздела.")}, // the reason told
     };
     for (const auto &[chosen, end] : cases) {

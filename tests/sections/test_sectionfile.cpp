@@ -47,7 +47,8 @@ TEST(SectionFile, Failures)
         FAIL() << "a missing file was read";
     } catch (const Error &e) {
         EXPECT_EQ(e.text(),
-                  QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(missing));
+                  QStringLiteral("Cannot open file %1\nНет такого файла.")
+                      .arg(QDir::toNativeSeparators(missing)));
     }
     EXPECT_THROW(readSectionFile(dir.path()), Error);
 
