@@ -1,8 +1,8 @@
 #include "info/aboutbox.h"
 
-#include "platform/guard.h"
 #include "info/systeminfo.h"
 #include "platform/codepage.h"
+#include "platform/guard.h"
 #include "review/geometry.h"
 
 #include <QFontDatabase>

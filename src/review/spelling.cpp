@@ -1,8 +1,8 @@
 #include "review/spelling.h"
 
-#include "platform/guard.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/guard.h"
 #include "spell/speller.h"
 #include "spell/spellhighlighter.h"
 

@@ -1,7 +1,7 @@
 #include "review/tform1.h"
 
-#include "platform/guard.h"
 #include "platform/codepage.h"
+#include "platform/guard.h"
 #include "platform/startfolder.h"
 #include "review/geometry.h"
 #include "review/linelabel.h"

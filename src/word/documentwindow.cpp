@@ -1,8 +1,8 @@
 #include "word/documentwindow.h"
 
-#include "platform/guard.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/guard.h"
 #include "word/pageview.h"
 
 #include <QAction>

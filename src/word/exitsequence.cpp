@@ -1,8 +1,8 @@
 #include "word/exitsequence.h"
 
-#include "platform/guard.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
+#include "platform/guard.h"
 #include "review/page.h"
 #include "review/reviewstate.h"
 #include "word/export.h"

@@ -4,8 +4,8 @@
 #include "review/memo.h"
 #include "review/tform1.h"
 #include "settings/settingssupport.h"
-#include "word/hyphenation.h"
 #include "support/formfixture.h"
+#include "word/hyphenation.h"
 
 #include <QAction>
 #include <QLabel>

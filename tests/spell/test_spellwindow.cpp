@@ -1,10 +1,10 @@
 #include "platform/codepage.h"
 #include "platform/profilefile.h"
 #include "review/memo.h"
+#include "review/spelling.h"
 #include "review/tform1.h"
 #include "spell/speller.h"
 #include "spell/spellhighlighter.h"
-#include "review/spelling.h"
 #include "support/formfixture.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The COM engine against a stand-in "Word.Basic" local server registered for this user.
-#include "platform/guard.h"
 #include "fakepage.h"
 #include "platform/error.h"
+#include "platform/guard.h"
 #include "review/reviewstate.h"
 #include "reviewexpectations.h"
 #include "support/scripteddialogs.h"

@@ -1,9 +1,9 @@
 // The LibreOffice engine when the office goes its own way: the user closes the document,
 // the office dies, a start hangs. The program must neither crash nor get stuck.
-#include "platform/guard.h"
 #include "documentprobe.h"
 #include "officesandbox.h"
 #include "platform/codepage.h"
+#include "platform/guard.h"
 #include "review/reviewstate.h"
 #include "support/errors.h"
 #include "support/scripteddialogs.h"
