@@ -59,7 +59,8 @@ TEST_F(Russian, MessageBoxButtonsSpeakAsARussianWindows)
         EXPECT_EQ(buttonTexts(c.kind), expected) << int(c.kind);
     }
     // Cyrillic letters, not the Latin "OK".
-    EXPECT_EQ(QStringLiteral("ОК").at(0).unicode(), 0x041E);
+    EXPECT_TRUE(
+        buttonTexts(MessageKind::Information).contains(QStringView(u"\u041E\u041A").toString()));
 }
 
 TEST_F(Russian, StandardDialogsTakeQtsRussianTexts)
