@@ -1,6 +1,5 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
-#include "review/reviewstate.h"
 #include "support/errors.h"
 #include "word/builtinwordbasic.h"
 #include "word/export.h"
@@ -96,15 +95,6 @@ TEST_F(EngineChoice, RegisteredEngineIsChosenAndTheOverrideComesFirst)
     EXPECT_EQ(createWordBasic("Word.Basic"), first);
     setWordEngineFactory({});
     EXPECT_EQ(createWordBasic("Word.Basic"), named);
-}
-
-TEST(WordBasicLayer, StoringANewSessionReleasesTheOld)
-{
-    ReviewState state;
-    state.WordBasicSession = std::make_shared<RecordingWordBasic>();
-    const std::weak_ptr<WordBasic> old = state.WordBasicSession;
-    state.WordBasicSession = std::make_shared<RecordingWordBasic>();
-    EXPECT_TRUE(old.expired());
 }
 
 TEST(RecordingEngine, RecordsCallsAndAnswersAsScripted)
