@@ -178,8 +178,7 @@ QList<TopLevelWindow> topLevelWindows()
 void EnumAllWindowsAndTerminateMSW()
 {
     for (const TopLevelWindow &w : topLevelWindows())
-        if (!TerminateMSWWindowProc(w, 0))
-            break;
+        TerminateMSWWindowProc(w, 0); // here it always goes on
 }
 
 } // namespace zenir

@@ -44,7 +44,6 @@ public:
     // The check mark of the settings menu: underline or not. Off, the dictionaries are
     // freed; on again, they are loaded anew.
     void setChecking(bool on);
-    bool isChecking() const { return m_checking; }
 
     // For a right click at pos of the memo's viewport on a misspelled word: its corrections
     // and "Добавить в словарь" go above the menu's own items, a separator between. Answers

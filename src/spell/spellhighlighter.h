@@ -31,7 +31,6 @@ public:
     // Without a speller, or with checking off, nothing is underlined.
     void setSpeller(Speller *speller);
     void setChecking(bool on);
-    bool isChecking() const { return m_checking; }
     bool isActive() const { return m_speller && m_checking; }
     // Checks every paragraph again, for a speller that now answers otherwise.
     void recheck();

@@ -66,7 +66,6 @@ public:
     bool isRunning() const;
     bool isShown() const { return m_shown; }
     bool isFullScreen() const { return m_fullScreen; }
-    bool boldOn() const { return m_bold; }
 
     // The document saved as OpenDocument text when the name ends in ".odt" (any case), else
     // as .docx; it then counts as unchanged and takes the file's name.

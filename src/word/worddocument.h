@@ -131,10 +131,6 @@ constexpr double mmToLayout(double mm)
 }
 
 // Measures on the screen, in pixels of 96 per inch.
-constexpr double pointsToPixels(double points)
-{
-    return points * 96.0 / 72.0;
-}
 constexpr double mmToPixels(double mm)
 {
     return mm / 25.4 * 96.0;
