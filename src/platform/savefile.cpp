@@ -1,6 +1,7 @@
 #include "platform/savefile.h"
 
 #include "platform/fileerror.h"
+#include "platform/startfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -311,7 +312,7 @@ SaveFailure saveWholeFile(const QString &path, const QByteArray &bytes, QString 
             *reason = fileErrorReason(target, FileAccess::Write, outcome.error);
             if (!outcome.copy.isEmpty())
                 *reason += QStringLiteral("\nПрежнее содержимое файла сохранено в %1.")
-                               .arg(QDir::toNativeSeparators(QFile::decodeName(outcome.copy)));
+                               .arg(shownPath(QFile::decodeName(outcome.copy)));
         }
         return outcome.failure;
     };

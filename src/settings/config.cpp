@@ -209,7 +209,7 @@ void readConfig(ReviewState &state, Page &page)
     const ProfileFile ini = settingsFile(state);
     if (ini.tooLarge())
         dialogs().message(MessageKind::Error, QStringLiteral("Настройки не прочитаны из %1\n%2")
-                                                  .arg(QDir::toNativeSeparators(ini.path()),
+                                                  .arg(shownPath(ini.path()),
                                                        ProfileFile::tooLargeReason()));
     readSettings(state, ini);
     state.FontStyle = styleOf(state);
