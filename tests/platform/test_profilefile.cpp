@@ -549,6 +549,29 @@ TEST(ProfileFile, EachReadSeesTheFileAsItIsNow)
     EXPECT_EQ(folder.readText("S", "k", "d"), QByteArray("d"));
 }
 
+// Many keys read from one snapshot: the file as it was when it was read, whatever happens
+// to it afterwards.
+TEST(ProfileFile, ASnapshotAnswersFromTheContentItWasTaken)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zenir.ini"));
+    const ProfileFile ini(path);
+    putFile(path, utf16(u"[Comm_Set]\r\nHead_1=Отзыв\r\nn=$10\r\nb=1\r\n", false));
+    const ProfileSnapshot taken = ini.snapshot();
+
+    putFile(path, "[Comm_Set]\nHead_1=changed\nn=3\n");
+    EXPECT_EQ(ini.readText("Comm_Set", "Head_1", "d"), QByteArray("changed"));
+    for (const bool removed : {false, true}) {
+        if (removed)
+            QFile::remove(path);
+        EXPECT_EQ(taken.readText("comm_set", "Head_1", "d"), cpText(u"Отзыв")) << removed;
+        EXPECT_EQ(taken.readInteger("Comm_Set", "n", 0), 16) << removed;
+        EXPECT_TRUE(taken.readBool("Comm_Set", "b", false)) << removed;
+        EXPECT_EQ(taken.readText("Comm_Set", "missing", "\"d\"  "), QByteArray("d")) << removed;
+    }
+    EXPECT_EQ(ini.snapshot().readText("Comm_Set", "Head_1", "gone"), QByteArray("gone"));
+}
+
 TEST(ProfileFile, WritesReplaceTheFileAndKeepItsPermissions)
 {
     QTemporaryDir dir;
