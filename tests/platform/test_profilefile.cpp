@@ -42,6 +42,22 @@ template <qsizetype N> QByteArray raw(const char (&text)[N])
     return QByteArray(text, N - 1);
 }
 
+// Fewer than maxLines of the fragments, each line ended by CR LF, LF or CR, the last one
+// at times without its end.
+template <qsizetype N>
+QByteArray randomLines(QRandomGenerator &random, const QByteArray (&fragments)[N], int maxLines)
+{
+    QByteArray text;
+    const int lineCount = random.bounded(maxLines);
+    for (int i = 0; i < lineCount; ++i) {
+        text += fragments[random.bounded(int(N))];
+        text += QByteArrayView(std::array{"\r\n", "\n", "\r"}[random.bounded(3)]);
+    }
+    if (!text.isEmpty() && random.bounded(3) == 0)
+        text.chop(text.endsWith("\r\n") ? 2 : 1);
+    return text;
+}
+
 qsizetype lineEnds(const QByteArray &text)
 {
     return text.count('\n') + text.count('\r') - text.count("\r\n");
@@ -204,14 +220,7 @@ TEST(ProfileText, RandomWritesKeepEverythingElse)
     const QByteArray values[] = {"v1", "", "\"v2\"", cpText(u"Отзыв")};
     QRandomGenerator random(20240531);
     for (int round = 0; round < 2000; ++round) {
-        QByteArray old;
-        const int lineCount = random.bounded(12);
-        for (int i = 0; i < lineCount; ++i) {
-            old += fragments[random.bounded(int(std::size(fragments)))];
-            old += QByteArrayView(std::array{"\r\n", "\n", "\r"}[random.bounded(3)]);
-        }
-        if (!old.isEmpty() && random.bounded(3) == 0)
-            old.chop(old.endsWith("\r\n") ? 2 : 1);
+        QByteArray old = randomLines(random, fragments, 12);
         const auto &[section, key] = names[random.bounded(int(std::size(names)))];
         const QByteArray &value = values[random.bounded(int(std::size(values)))];
 
@@ -425,14 +434,7 @@ TEST(ProfileText, EditsInOnePassEqualEditsInTurn)
     const QByteArray values[] = {"v1", "", "\"v2\"", " v3", cpText(u"Отзыв"), "1"};
     QRandomGenerator random(20261216);
     for (int round = 0; round < 3000; ++round) {
-        QByteArray old;
-        const int lineCount = random.bounded(10);
-        for (int i = 0; i < lineCount; ++i) {
-            old += fragments[random.bounded(int(std::size(fragments)))];
-            old += QByteArrayView(std::array{"\r\n", "\n", "\r"}[random.bounded(3)]);
-        }
-        if (!old.isEmpty() && random.bounded(3) == 0)
-            old.chop(old.endsWith("\r\n") ? 2 : 1);
+        QByteArray old = randomLines(random, fragments, 10);
         if (random.bounded(4) == 0)
             old = utf16(cp::toUnicode(old), random.bounded(2));
 

@@ -182,7 +182,8 @@ TEST_F(ExportedDocx, PdfHasPages)
     for (int i = 0; i < 200; ++i)
         longDoc.insert(u"Строка длинного документа.\r", false);
     savePdf(longDoc, path("long.pdf"));
-    EXPECT_GE(pdfPageCount(path("long.pdf")), 5);
+    // 200 lines of 12 pt at single spacing, about 52 to a page.
+    EXPECT_EQ(pdfPageCount(path("long.pdf")), 4);
     EXPECT_THROW(savePdf(longDoc, dir.filePath(QStringLiteral("missing/long.pdf"))), Error);
 }
 
