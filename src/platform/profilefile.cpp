@@ -679,8 +679,7 @@ qint32 ProfileSnapshot::readInteger(QByteArrayView section, QByteArrayView key,
     return profile::parseInteger(readText(section, key, {})).value_or(defaultValue);
 }
 
-bool ProfileSnapshot::readBool(QByteArrayView section, QByteArrayView key,
-                               bool defaultValue) const
+bool ProfileSnapshot::readBool(QByteArrayView section, QByteArrayView key, bool defaultValue) const
 {
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }

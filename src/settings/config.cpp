@@ -51,7 +51,7 @@ const PathKey pathKeys[] = {
 // The key's value, or nothing when the file has no such key. No value read from the file
 // holds a line end, so a default of one can only come back for a missing key.
 std::optional<QByteArray> presentValue(const ProfileSnapshot &ini, const char *section,
-                                        const char *key)
+                                       const char *key)
 {
     const QByteArray value = ini.readText(section, key, "\n");
     if (value == "\n")

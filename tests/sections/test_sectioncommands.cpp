@@ -532,7 +532,8 @@ TEST_F(SectionFixture, EveryLineHasItsBox)
         EXPECT_EQ(box.maxLength, 255);
         EXPECT_EQ(state.*field, cp::fromUnicode(entered));
         EXPECT_EQ(form->label(label)->text(), entered);
-        EXPECT_EQ(state.TitleLine, " '" + state.Head_51.bytes() + ' ' + state.Head_52.bytes() + "' ")
+        EXPECT_EQ(state.TitleLine,
+                  " '" + state.Head_51.bytes() + ' ' + state.Head_52.bytes() + "' ")
             << "composed again after every edit";
         EXPECT_EQ(dialogs.inputs.size(), label == PageLabel::Head_3 ? 2 : 1);
     }

@@ -119,7 +119,8 @@ TEST(PagedLayout, SheetsAreA4WithAGapAndLinesKeepTheMargins)
               view.palette().color(QPalette::Dark).rgb());
     EXPECT_EQ(image.pixel(x, int(second.top()) + 5), QColor(Qt::white).rgb());
     int ink = 0;
-    for (int y = int(second.top() + 20 * pixelsPerMm); y < int(second.top() + 40 * pixelsPerMm); ++y)
+    for (int y = int(second.top() + 20 * pixelsPerMm); y < int(second.top() + 40 * pixelsPerMm);
+         ++y)
         for (int px = int(second.left() + 30 * pixelsPerMm); px < int(second.center().x()); ++px)
             ink += image.pixelColor(px, y).lightness() < 128;
     EXPECT_GT(ink, 20);
