@@ -68,8 +68,8 @@ std::optional<qint32> parseInteger(QByteArrayView text);
 
 } // namespace profile
 
-// The keys of INI text, decoded once for any number of reads: what ProfileFile reads
-// from a file, given by the content the file had when the snapshot was taken.
+// INI text decoded once for any number of reads: a file's content as it was when read,
+// whatever happens to the file afterwards.
 class ProfileSnapshot
 {
 public:
@@ -91,14 +91,13 @@ private:
 };
 
 // An INI file, read and written by the rules above. Creating the object only remembers
-// the path; every call looks at the file as it is at that moment, and snapshot() reads it
-// once for many keys. A file that is missing,
-// cannot be read or is larger than maxSize reads as a file without keys. A write replaces
-// the whole file at once (saveWholeFile(), which keeps its owner, group, mode, ACL and
-// attributes); a write that changes nothing leaves the file alone. It fails with "Unable
-// to write to <path>" and the reason on a second line when the file or its folder cannot
-// be written or the file is larger than maxSize; a file without any write permission bit
-// counts as read-only for every user, root included.
+// the path; every call looks at the file as it is at that moment (snapshot() reads it once
+// for many keys). A file that is missing, cannot be read or is larger than maxSize reads as
+// a file without keys. A write replaces the whole file at once (saveWholeFile(), which
+// keeps its owner, group, mode, ACL and attributes); a write that changes nothing leaves
+// the file alone. It fails with "Unable to write to <path>" and the reason on a second line
+// when the file or its folder cannot be written or the file is larger than maxSize; a file
+// without any write permission bit counts as read-only for every user, root included.
 class ProfileFile
 {
 public:

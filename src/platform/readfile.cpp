@@ -144,8 +144,9 @@ ReadFailure readRegularFile(const QString &path, qint64 maxSize, QByteArray *byt
 
     return readToEnd(qsizetype(st.st_size), maxSize, bytes, [&](char *to, qsizetype room) {
         ssize_t got;
-        while ((got = ::read(fd.get(), to, size_t(room))) < 0 && errno == EINTR) {
-        }
+        do
+            got = ::read(fd.get(), to, size_t(room));
+        while (got < 0 && errno == EINTR);
         if (got < 0 && error)
             *error = QString::fromLocal8Bit(std::strerror(errno));
         return qsizetype(got);
