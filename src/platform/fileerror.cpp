@@ -1,8 +1,13 @@
 #include "platform/fileerror.h"
 
+#include "platform/startfolder.h"
+
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace zenir {
 namespace {
@@ -79,5 +84,39 @@ QString fileErrorText(const QString &firstLine, const QString &path, FileAccess 
 {
     return firstLine + QLatin1Char('\n') + fileErrorReason(path, access, systemError);
 }
+
+QString readFailureReason(ReadFailure failure, const QString &path, const QString &systemError,
+                          const QString &tooLarge)
+{
+    switch (failure) {
+    case ReadFailure::TooLarge:
+        return tooLarge;
+    case ReadFailure::Read:
+        return QStringLiteral("Ошибка чтения: %1").arg(systemError);
+    case ReadFailure::None:
+    case ReadFailure::Open:
+    case ReadFailure::NotRegular:
+        break;
+    }
+    return fileErrorReason(path, FileAccess::Read);
+}
+
+QString fileFailureText(const QString &lead, const QString &path, const QString &reason)
+{
+    return lead.arg(shownPath(path)) + QLatin1Char('\n') + reason;
+}
+
+#ifdef Q_OS_WIN
+QString systemErrorText(unsigned long code)
+{
+    wchar_t *buffer = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, DWORD(code), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    const QString text = n ? QString::fromWCharArray(buffer, int(n)).trimmed() : QString();
+    LocalFree(buffer);
+    return text;
+}
+#endif
 
 } // namespace zenir

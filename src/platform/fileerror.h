@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/readfile.h"
+
 #include <QString>
 
 namespace zenir {
@@ -17,5 +19,21 @@ QString fileErrorReason(const QString &path, FileAccess access, int systemError 
 // The message: firstLine, then the reason on a line of its own.
 QString fileErrorText(const QString &firstLine, const QString &path, FileAccess access,
                       int systemError = 0);
+
+// Why readRegularFile() gave failure for path: fileErrorReason()'s words for a file that
+// does not open or is no regular file, the system's text after a Russian lead for a failed
+// read, and tooLarge for a file over the limit (what the limit is for is the caller's to say).
+QString readFailureReason(ReadFailure failure, const QString &path, const QString &systemError,
+                          const QString &tooLarge);
+
+// The message for a file that could not be read or written: lead with %1 for the file's
+// name as shown, then the reason on a line of its own.
+QString fileFailureText(const QString &lead, const QString &path, const QString &reason);
+
+#ifdef Q_OS_WIN
+// The system's own text for a Windows error code (GetLastError(), an HRESULT); empty when
+// it has none.
+QString systemErrorText(unsigned long code);
+#endif
 
 } // namespace zenir

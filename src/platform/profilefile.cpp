@@ -5,7 +5,6 @@
 #include "platform/fileerror.h"
 #include "platform/readfile.h"
 #include "platform/savefile.h"
-#include "platform/startfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,8 +86,6 @@ QByteArray lowerName(QByteArrayView name)
 }
 
 // ---- Encodings ----
-
-enum class Encoding { CodePage, Utf8, Utf16Le, Utf16Be };
 
 // A file's text in the one form the line rules read: code-page and UTF-8 text as they
 // are, UTF-16 as each code unit in UTF-8's byte form (a lone surrogate too), so that the
@@ -436,12 +433,9 @@ QByteArray newLine(const KeyPlan &key)
     return finalLine(key.name + '=' + key.values.front().written, key);
 }
 
-} // namespace
-
-std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView section,
-                                    QByteArrayView key)
+// findValue() in text already decoded.
+std::optional<QByteArray> findDecoded(const Text &t, QByteArrayView section, QByteArrayView key)
 {
-    const Text t = decoded(content);
     const QByteArray sectionName = toForm(t.encoding, section);
     const QByteArray keyName = toForm(t.encoding, key);
     bool inside = false;
@@ -460,6 +454,14 @@ std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView secti
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView section,
+                                    QByteArrayView key)
+{
+    return findDecoded(decoded(content), section, key);
 }
 
 QByteArray withValue(QByteArrayView content, QByteArrayView section, QByteArrayView key,
@@ -647,24 +649,18 @@ std::optional<qint32> parseInteger(QByteArrayView text)
 
 } // namespace profile
 
-QByteArray ProfileFile::content() const
+ProfileSnapshot::ProfileSnapshot(const QByteArray &content)
 {
-    QByteArray bytes;
-    if (readRegularFile(m_path, maxSize, &bytes, nullptr) != ReadFailure::None)
-        return {};
-    return bytes;
+    const profile::Text t = profile::decoded(content);
+    m_encoding = t.encoding;
+    m_text = t.text.toByteArray();
 }
 
-bool ProfileFile::tooLarge() const
+QByteArray ProfileSnapshot::readText(QByteArrayView section, QByteArrayView key,
+                                     QByteArrayView defaultValue) const
 {
-    const QFileInfo info(m_path);
-    return info.isFile() && info.size() > maxSize;
-}
-
-QByteArray ProfileFile::readText(QByteArrayView section, QByteArrayView key,
-                                 QByteArrayView defaultValue) const
-{
-    if (std::optional<QByteArray> value = profile::findValue(content(), section, key))
+    if (std::optional<QByteArray> value =
+            profile::findDecoded({m_encoding, {}, m_text, {}}, section, key))
         return *value;
     // As the Windows functions give a default: less its trailing spaces (tabs stay), then
     // without the double quotes around it.
@@ -677,15 +673,46 @@ QByteArray ProfileFile::readText(QByteArrayView section, QByteArrayView key,
     return text.toByteArray();
 }
 
-qint32 ProfileFile::readInteger(QByteArrayView section, QByteArrayView key,
-                                qint32 defaultValue) const
+qint32 ProfileSnapshot::readInteger(QByteArrayView section, QByteArrayView key,
+                                    qint32 defaultValue) const
 {
     return profile::parseInteger(readText(section, key, {})).value_or(defaultValue);
 }
 
-bool ProfileFile::readBool(QByteArrayView section, QByteArrayView key, bool defaultValue) const
+bool ProfileSnapshot::readBool(QByteArrayView section, QByteArrayView key, bool defaultValue) const
 {
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+ProfileSnapshot ProfileFile::snapshot() const
+{
+    QByteArray bytes;
+    if (readRegularFile(m_path, maxSize, &bytes, nullptr) != ReadFailure::None)
+        return ProfileSnapshot();
+    return ProfileSnapshot(bytes);
+}
+
+bool ProfileFile::tooLarge() const
+{
+    const QFileInfo info(m_path);
+    return info.isFile() && info.size() > maxSize;
+}
+
+QByteArray ProfileFile::readText(QByteArrayView section, QByteArrayView key,
+                                 QByteArrayView defaultValue) const
+{
+    return snapshot().readText(section, key, defaultValue);
+}
+
+qint32 ProfileFile::readInteger(QByteArrayView section, QByteArrayView key,
+                                qint32 defaultValue) const
+{
+    return snapshot().readInteger(section, key, defaultValue);
+}
+
+bool ProfileFile::readBool(QByteArrayView section, QByteArrayView key, bool defaultValue) const
+{
+    return snapshot().readBool(section, key, defaultValue);
 }
 
 void ProfileFile::writeText(QByteArrayView section, QByteArrayView key, QByteArrayView value)
@@ -712,8 +739,7 @@ void ProfileFile::writeBool(QByteArrayView section, QByteArrayView key, bool val
 void ProfileFile::write(const ProfileEdits &edits)
 {
     const auto failure = [this](const QString &reason) {
-        return Error(QStringLiteral("Unable to write to %1\n%2")
-                         .arg(shownPath(m_path), reason));
+        return Error(fileFailureText(QStringLiteral("Unable to write to %1"), m_path, reason));
     };
     const QFileInfo info(m_path);
     const bool exists = info.exists();

@@ -43,6 +43,9 @@ private:
 // UTF-8 file reads as one "?" for each invalid sequence, cut as Windows cuts them.
 namespace profile {
 
+// How the file's text is stored.
+enum class Encoding { CodePage, Utf8, Utf16Le, Utf16Be };
+
 // The value of the key in the section; nothing when the section or key is missing or the
 // key's first line has no '='.
 std::optional<QByteArray> findValue(QByteArrayView content, QByteArrayView section,
@@ -65,14 +68,36 @@ std::optional<qint32> parseInteger(QByteArrayView text);
 
 } // namespace profile
 
+// INI text decoded once for any number of reads: a file's content as it was when read,
+// whatever happens to the file afterwards.
+class ProfileSnapshot
+{
+public:
+    explicit ProfileSnapshot(const QByteArray &content = {});
+
+    // The value without surrounding blanks; a present key with an empty value ("k=") gives
+    // the empty text. A missing key, or one without '=', gives the default less its
+    // trailing spaces and then one pair of double quotes around it.
+    QByteArray readText(QByteArrayView section, QByteArrayView key,
+                        QByteArrayView defaultValue) const;
+    // parseInteger() of the text; the default when the key is missing or the text is no number.
+    qint32 readInteger(QByteArrayView section, QByteArrayView key, qint32 defaultValue) const;
+    // Any non-zero number is true.
+    bool readBool(QByteArrayView section, QByteArrayView key, bool defaultValue) const;
+
+private:
+    profile::Encoding m_encoding = profile::Encoding::CodePage;
+    QByteArray m_text; // in the one form the line rules read
+};
+
 // An INI file, read and written by the rules above. Creating the object only remembers
-// the path; every call looks at the file as it is at that moment. A file that is missing,
-// cannot be read or is larger than maxSize reads as a file without keys. A write replaces
-// the whole file at once (saveWholeFile(), which keeps its owner, group, mode, ACL and
-// attributes); a write that changes nothing leaves the file alone. It fails with "Unable
-// to write to <path>" and the reason on a second line when the file or its folder cannot
-// be written or the file is larger than maxSize; a file without any write permission bit
-// counts as read-only for every user, root included.
+// the path; every call looks at the file as it is at that moment (snapshot() reads it once
+// for many keys). A file that is missing, cannot be read or is larger than maxSize reads as
+// a file without keys. A write replaces the whole file at once (saveWholeFile(), which
+// keeps its owner, group, mode, ACL and attributes); a write that changes nothing leaves
+// the file alone. It fails with "Unable to write to <path>" and the reason on a second line
+// when the file or its folder cannot be written or the file is larger than maxSize; a file
+// without any write permission bit counts as read-only for every user, root included.
 class ProfileFile
 {
 public:
@@ -87,14 +112,12 @@ public:
     // Why such a file is left alone, in Russian.
     static QString tooLargeReason();
 
-    // The value without surrounding blanks; a present key with an empty value ("k=") gives
-    // the empty text. A missing key, or one without '=', gives the default less its
-    // trailing spaces and then one pair of double quotes around it.
+    // The file as it is now.
+    ProfileSnapshot snapshot() const;
+    // Each read as ProfileSnapshot's of the file as it is now.
     QByteArray readText(QByteArrayView section, QByteArrayView key,
                         QByteArrayView defaultValue) const;
-    // parseInteger() of the text; the default when the key is missing or the text is no number.
     qint32 readInteger(QByteArrayView section, QByteArrayView key, qint32 defaultValue) const;
-    // Any non-zero number is true.
     bool readBool(QByteArrayView section, QByteArrayView key, bool defaultValue) const;
 
     void writeText(QByteArrayView section, QByteArrayView key, QByteArrayView value);
@@ -104,8 +127,6 @@ public:
     void write(const ProfileEdits &edits);
 
 private:
-    QByteArray content() const;
-
     QString m_path;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/readfile.h"
 
+#include "platform/fileerror.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,22 +17,40 @@
 
 namespace zenir {
 
-#ifdef Q_OS_WIN
-
 namespace {
 
-QString lastErrorText()
+// Reads to the end of a file whose size was sizeHint when it was opened. The size is a hint:
+// a file that grows meanwhile is read on up to one byte past the limit, which tells that it
+// is too large. readSome(to, room) reads at most room bytes and returns how many, 0 at the
+// end, or -1 on failure (having told why).
+template <typename ReadSome>
+ReadFailure readToEnd(qsizetype sizeHint, qint64 maxSize, QByteArray *bytes, ReadSome readSome)
 {
-    wchar_t *buffer = nullptr;
-    const DWORD n = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, GetLastError(), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    const QString text = n ? QString::fromWCharArray(buffer, int(n)).trimmed() : QString();
-    LocalFree(buffer);
-    return text;
+    QByteArray out(sizeHint + 1, Qt::Uninitialized);
+    qsizetype done = 0;
+    for (;;) {
+        if (done == out.size()) {
+            if (done > maxSize)
+                return ReadFailure::TooLarge;
+            out.resize(qMin<qsizetype>(qsizetype(maxSize) + 1, qMax<qsizetype>(done * 2, 4096)));
+        }
+        const qsizetype got = readSome(out.data() + done, out.size() - done);
+        if (got < 0)
+            return ReadFailure::Read;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    if (done > maxSize)
+        return ReadFailure::TooLarge;
+    out.truncate(done);
+    *bytes = std::move(out);
+    return ReadFailure::None;
 }
 
 } // namespace
+
+#ifdef Q_OS_WIN
 
 ReadFailure readRegularFile(const QString &path, qint64 maxSize, QByteArray *bytes, QString *error)
 {
@@ -58,30 +78,14 @@ ReadFailure readRegularFile(const QString &path, qint64 maxSize, QByteArray *byt
     if (size.QuadPart > maxSize)
         return ReadFailure::TooLarge;
 
-    QByteArray out(qsizetype(size.QuadPart) + 1, Qt::Uninitialized);
-    qsizetype done = 0;
-    for (;;) {
-        if (done == out.size()) {
-            if (done > maxSize)
-                return ReadFailure::TooLarge;
-            out.resize(qMin<qsizetype>(qsizetype(maxSize) + 1, qMax<qsizetype>(done * 2, 4096)));
-        }
+    return readToEnd(qsizetype(size.QuadPart), maxSize, bytes, [&](char *to, qsizetype room) {
         DWORD got = 0;
-        const DWORD want = DWORD(qMin<qsizetype>(out.size() - done, 1 << 30));
-        if (!ReadFile(file, out.data() + done, want, &got, nullptr)) {
-            if (error)
-                *error = lastErrorText();
-            return ReadFailure::Read;
-        }
-        if (got == 0)
-            break;
-        done += got;
-    }
-    if (done > maxSize)
-        return ReadFailure::TooLarge;
-    out.truncate(done);
-    *bytes = std::move(out);
-    return ReadFailure::None;
+        if (ReadFile(file, to, DWORD(qMin<qsizetype>(room, 1 << 30)), &got, nullptr))
+            return qsizetype(got);
+        if (error)
+            *error = systemErrorText(GetLastError());
+        return qsizetype(-1);
+    });
 }
 
 #else
@@ -138,33 +142,15 @@ ReadFailure readRegularFile(const QString &path, qint64 maxSize, QByteArray *byt
     if (st.st_size > maxSize)
         return ReadFailure::TooLarge;
 
-    // The size is a hint: a file that grows meanwhile is read on up to one byte past the
-    // limit, which tells that it is too large.
-    QByteArray out(qsizetype(st.st_size) + 1, Qt::Uninitialized);
-    qsizetype done = 0;
-    for (;;) {
-        if (done == out.size()) {
-            if (done > maxSize)
-                return ReadFailure::TooLarge;
-            out.resize(qMin<qsizetype>(qsizetype(maxSize) + 1, qMax<qsizetype>(done * 2, 4096)));
-        }
-        const ssize_t got = ::read(fd.get(), out.data() + done, size_t(out.size() - done));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            if (error)
-                *error = QString::fromLocal8Bit(std::strerror(errno));
-            return ReadFailure::Read;
-        }
-        if (got == 0)
-            break;
-        done += got;
-    }
-    if (done > maxSize)
-        return ReadFailure::TooLarge;
-    out.truncate(done);
-    *bytes = std::move(out);
-    return ReadFailure::None;
+    return readToEnd(qsizetype(st.st_size), maxSize, bytes, [&](char *to, qsizetype room) {
+        ssize_t got;
+        do
+            got = ::read(fd.get(), to, size_t(room));
+        while (got < 0 && errno == EINTR);
+        if (got < 0 && error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return qsizetype(got);
+    });
 }
 
 #endif

@@ -1,5 +1,6 @@
 #include "platform/savefile.h"
 
+#include "platform/error.h"
 #include "platform/fileerror.h"
 #include "platform/startfolder.h"
 
@@ -338,5 +339,12 @@ SaveFailure saveWholeFile(const QString &path, const QByteArray &bytes, QString 
 }
 
 #endif
+
+void saveWholeFileOrThrow(const QString &path, const QByteArray &bytes, const QString &lead)
+{
+    QString reason;
+    if (saveWholeFile(path, bytes, &reason) != SaveFailure::None)
+        throw Error(fileFailureText(lead, path, reason));
+}
 
 } // namespace zenir

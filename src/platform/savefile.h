@@ -25,5 +25,7 @@ bool mayReplace(const QFileInfo &info);
 // once a copy of its content is on the disk beside it; a failure then puts the old content
 // back, or names the copy. On failure reason holds why, in Russian (fileErrorReason()).
 SaveFailure saveWholeFile(const QString &path, const QByteArray &bytes, QString *reason);
+// The same, throwing Error on failure with fileFailureText(lead, path, reason).
+void saveWholeFileOrThrow(const QString &path, const QByteArray &bytes, const QString &lead);
 
 } // namespace zenir

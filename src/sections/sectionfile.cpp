@@ -73,15 +73,15 @@ QByteArray readSectionFile(const QString &path, QString *loss)
         loss->clear();
     QByteArray bytes;
     QString error;
-    switch (readRegularFile(path, maxSectionFileSize, &bytes, &error)) {
+    switch (const ReadFailure failure = readRegularFile(path, maxSectionFileSize, &bytes, &error)) {
     case ReadFailure::None:
         break;
     case ReadFailure::Open:
-        if (QFileInfo(path).isDir())
-            throw Error(
-                QStringLiteral("Cannot open file %1\nЭто папка, а не файл раздела.").arg(name));
-        throw Error(fileErrorText(QStringLiteral("Cannot open file %1").arg(name), path,
-                                  FileAccess::Read));
+    case ReadFailure::Read:
+        throw Error(fileFailureText(QStringLiteral("Cannot open file %1"), path,
+                                    QFileInfo(path).isDir()
+                                        ? QStringLiteral("Это папка, а не файл раздела.")
+                                        : readFailureReason(failure, path, error, {})));
     case ReadFailure::NotRegular:
         throw Error(QStringLiteral("Файл %1 не прочитан: это не обычный файл, а устройство, "
                                    "канал или сокет")
@@ -91,8 +91,6 @@ QByteArray readSectionFile(const QString &path, QString *loss)
                                    "не может быть больше")
                         .arg(name)
                         .arg(maxSectionFileSize));
-    case ReadFailure::Read:
-        throw Error(QStringLiteral("Cannot open file %1\nОшибка чтения: %2").arg(name, error));
     }
     // A memo would lose a NUL and what follows it without a word.
     const auto holdingNul = [&name] {
@@ -116,10 +114,7 @@ QByteArray readSectionFile(const QString &path, QString *loss)
 
 void writeSectionFile(const QString &path, const QByteArray &text)
 {
-    QString reason;
-    if (saveWholeFile(path, normalizeLineBreaks(text), &reason) != SaveFailure::None)
-        throw Error(QStringLiteral("Cannot create file %1\n%2")
-                        .arg(shownPath(path), reason));
+    saveWholeFileOrThrow(path, normalizeLineBreaks(text), QStringLiteral("Cannot create file %1"));
 }
 
 bool fileExists(const QString &path)

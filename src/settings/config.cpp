@@ -50,7 +50,8 @@ const PathKey pathKeys[] = {
 
 // The key's value, or nothing when the file has no such key. No value read from the file
 // holds a line end, so a default of one can only come back for a missing key.
-std::optional<QByteArray> presentValue(const ProfileFile &ini, const char *section, const char *key)
+std::optional<QByteArray> presentValue(const ProfileSnapshot &ini, const char *section,
+                                       const char *key)
 {
     const QByteArray value = ini.readText(section, key, "\n");
     if (value == "\n")
@@ -126,7 +127,7 @@ quint8 styleOf(const ReviewState &s)
                   (s.FontStrikeout ? 8 : 0));
 }
 
-void readSettings(ReviewState &s, const ProfileFile &ini)
+void readSettings(ReviewState &s, const ProfileSnapshot &ini)
 {
     for (int i = 0; i < headKeyCount; ++i)
         s.*lineKeys[i].field = ini.readText(commSet, lineKeys[i].key, s.*lineKeys[i].field);
@@ -211,7 +212,7 @@ void readConfig(ReviewState &state, Page &page)
         dialogs().message(MessageKind::Error, QStringLiteral("Настройки не прочитаны из %1\n%2")
                                                   .arg(shownPath(ini.path()),
                                                        ProfileFile::tooLargeReason()));
-    readSettings(state, ini);
+    readSettings(state, ini.snapshot()); // one read of the file for all its keys
     state.FontStyle = styleOf(state);
     setFonts(state, page);
 
@@ -247,7 +248,7 @@ void readConfig(ReviewState &state, Page &page)
 std::optional<QString> storedSectionPath(const ReviewState &state, int row)
 {
     const std::optional<QByteArray> value =
-        presentValue(settingsFile(state), paragraphFileName, pathKeys[row - 1].key);
+        presentValue(settingsFile(state).snapshot(), paragraphFileName, pathKeys[row - 1].key);
     if (!value || value->isEmpty())
         return std::nullopt;
     return pathFromStored(state, cp::toUnicode(*value));

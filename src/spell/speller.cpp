@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/fileerror.h"
 #include "platform/readfile.h"
 #include "platform/savefile.h"
 #include "platform/startfolder.h"
@@ -341,24 +342,11 @@ bool Speller::loadPersonal(const QString &path)
         return true;
     QByteArray bytes;
     QString error;
-    switch (readRegularFile(path, maxPersonalSize, &bytes, &error)) {
-    case ReadFailure::None:
-        break;
-    case ReadFailure::Open:
-        m_personalError = QStringLiteral("Личный словарь %1 не прочитан: файл не открывается");
-        break;
-    case ReadFailure::NotRegular:
-        m_personalError = QStringLiteral("Личный словарь %1 не прочитан: это не обычный файл");
-        break;
-    case ReadFailure::TooLarge:
-        m_personalError = QStringLiteral("Личный словарь %1 не прочитан: он больше 4 МБ");
-        break;
-    case ReadFailure::Read:
-        m_personalError = QStringLiteral("Личный словарь %1 не прочитан: ") + error;
-        break;
-    }
-    if (!m_personalError.isEmpty()) {
-        m_personalError = m_personalError.arg(shownPath(path));
+    if (const ReadFailure failure = readRegularFile(path, maxPersonalSize, &bytes, &error);
+        failure != ReadFailure::None) {
+        m_personalError = fileFailureText(
+            QStringLiteral("Личный словарь %1 не прочитан"), path,
+            readFailureReason(failure, path, error, QStringLiteral("Файл больше 4 МБ.")));
         return false;
     }
     for (const QByteArray &line : bytes.split('\n')) {
@@ -373,17 +361,14 @@ bool Speller::loadPersonal(const QString &path)
 
 void Speller::savePersonal(const QString &path) const
 {
-    const QString name = shownPath(path);
     if (!m_personalError.isEmpty())
         throw Error(QStringLiteral("Личный словарь %1 не записан: его прежнее содержимое не "
                                    "было прочитано и пропало бы")
-                        .arg(name));
+                        .arg(shownPath(path)));
     QByteArray bytes;
     for (const QString &word : m_personal)
         bytes += cp::fromUnicode(word) + "\r\n";
-    QString reason;
-    if (saveWholeFile(path, bytes, &reason) != SaveFailure::None)
-        throw Error(QStringLiteral("Cannot create file %1\n%2").arg(name, reason));
+    saveWholeFileOrThrow(path, bytes, QStringLiteral("Cannot create file %1"));
 }
 
 } // namespace zenir

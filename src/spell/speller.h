@@ -61,7 +61,6 @@ public:
     // The user's own words: right from now on, in every form Hunspell derives from them
     // (in capitals; one capitalized only at its start is right in lower case too).
     void add(const QString &word);
-    const QStringList &personalWords() const { return m_personal; }
 
     // The personal dictionary file: Windows-1251 text, one word a line. A missing file is an
     // empty dictionary; reading adds its words to those the speller has. False, with

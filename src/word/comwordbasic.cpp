@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/fileerror.h"
 
 #include <objbase.h>
 #include <oleauto.h>
@@ -28,12 +29,7 @@ QString bstrText(BSTR s)
 // The system's text for a failure code, with the code itself.
 QString systemText(HRESULT hr)
 {
-    wchar_t *buffer = nullptr;
-    const DWORD n = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, DWORD(hr), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    QString text = n ? QString::fromWCharArray(buffer, int(n)).trimmed() : QString();
-    LocalFree(buffer);
+    const QString text = systemErrorText(DWORD(hr));
     const QString code = QStringLiteral("0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0'));
     return text.isEmpty() ? QStringLiteral("Ошибка OLE %1").arg(code)
                           : QStringLiteral("%1 (%2)").arg(text, code);

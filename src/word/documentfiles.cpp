@@ -2,7 +2,6 @@
 
 #include "platform/error.h"
 #include "platform/savefile.h"
-#include "platform/startfolder.h"
 #include "word/worddocument.h"
 
 #include <QBuffer>
@@ -214,10 +213,7 @@ QByteArray zipPackage(std::initializer_list<PackagePart> parts)
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QString reason;
-    if (saveWholeFile(path, bytes, &reason) != SaveFailure::None)
-        throw Error(QStringLiteral("Не удалось записать файл %1\n%2")
-                        .arg(shownPath(path), reason));
+    saveWholeFileOrThrow(path, bytes, QStringLiteral("Не удалось записать файл %1"));
 }
 
 // OpenDocument: the namespaces the parts use.

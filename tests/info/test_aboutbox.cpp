@@ -1,9 +1,6 @@
 #include "info/aboutbox.h"
 #include "info/systeminfo.h"
 #include "infotest.h"
-#include "platform/codepage.h"
-#include "platform/systemfacts.h"
-#include "review/geometry.h"
 #include "review/tform1.h"
 #include "support/formfixture.h"
 
@@ -154,13 +151,17 @@ TEST(AboutBox, FormAndControlsAsDesigned)
 TEST(AboutBox, SystemVersionAndMemoryWrittenAtCreation)
 {
     TAboutBox box;
-    EXPECT_EQ(control<QLabel>(box, "WinVer")->text(), cp::toUnicode(versionLine(systemVersion())));
+    const QString version = thisSystemVersion();
+    ASSERT_FALSE(version.isEmpty());
+    EXPECT_EQ(control<QLabel>(box, "WinVer")->text(), QStringLiteral("Версия    ") + version);
     const QString memory = control<QLabel>(box, "FreeMem")->text();
     EXPECT_TRUE(memory.startsWith(QStringLiteral("Всего физической памяти ")));
     EXPECT_TRUE(memory.contains(QStringLiteral(" Кбайт (еще доступно ")));
+    EXPECT_TRUE(memory.endsWith(QLatin1Char(')')));
     // The total is this machine's, in whole kibibytes.
-    const QString total = memory.section(QLatin1Char(' '), 3, 3);
-    EXPECT_EQ(total.toLatin1(), kibibytesText(memoryStatus().totalPhys));
+    const QString total = thisMachineMemoryKib();
+    ASSERT_FALSE(total.isEmpty());
+    EXPECT_EQ(memory.section(QLatin1Char(' '), 3, 3), total);
 }
 
 TEST(AboutBox, OpensCentredWithTheFocusOnTheButton)
@@ -170,8 +171,10 @@ TEST(AboutBox, OpensCentredWithTheFocusOnTheButton)
     box.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
     EXPECT_EQ(QApplication::focusWidget(), control(box, "OKButton"));
-    EXPECT_EQ(box.frameGeometry().topLeft(),
-              centredPosition(box.screen()->geometry().size(), box.frameGeometry().size()));
+    // Centred: as much screen left as right of it, and above as below (to a pixel).
+    const QRect screen = box.screen()->geometry(), frame = box.frameGeometry();
+    EXPECT_LE(qAbs((frame.left() - screen.left()) - (screen.right() - frame.right())), 1);
+    EXPECT_LE(qAbs((frame.top() - screen.top()) - (screen.bottom() - frame.bottom())), 1);
 }
 
 TEST(AboutBox, EnterEndsTheBoxWithOk)

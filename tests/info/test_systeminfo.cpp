@@ -15,13 +15,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 using namespace zenir;
 
@@ -78,32 +74,14 @@ TEST(KernelRelease, LeadingMajorAndMinor)
     }
 }
 
-#ifdef Q_OS_WIN
-TEST(WindowsVersion, TheVersionWordsLowBytes)
+TEST(SystemVersion, ThisMachinesVersionAsTheSystemTellsIt)
 {
     const SystemVersion v = systemVersion();
-    EXPECT_EQ(v.name, "WINDOWS");
-    const DWORD word = GetVersion();
-    EXPECT_EQ(v.major, int(LOBYTE(LOWORD(word))));
-    EXPECT_EQ(v.minor, int(HIBYTE(LOWORD(word))));
-    EXPECT_GE(v.major, 5);
-    EXPECT_EQ(versionLine(v), cp1251(u"Версия    WINDOWS ' ") + QByteArray::number(v.major) + '.' +
-                                  QByteArray::number(v.minor));
-}
-#else
-TEST(KernelRelease, ThisMachineNamesItsKernel)
-{
-    const SystemVersion v = systemVersion();
-    const SystemVersion expected =
-        parseKernelRelease("Linux", QSysInfo::kernelVersion().toLatin1());
-    EXPECT_EQ(v.name, "Linux");
-    EXPECT_EQ(v.major, expected.major);
-    EXPECT_EQ(v.minor, expected.minor);
+    const QString expected = thisSystemVersion();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(cp::toUnicode(versionLine(v)), QStringLiteral("Версия    ") + expected);
     EXPECT_GE(v.major, 3);
-    EXPECT_EQ(versionLine(v), cp1251(u"Версия    Linux ' ") + QByteArray::number(v.major) + '.' +
-                                  QByteArray::number(v.minor));
 }
-#endif
 
 TEST(MemoryLine, KibibytesOfTotalAndAvailable)
 {

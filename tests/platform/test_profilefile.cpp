@@ -42,6 +42,22 @@ template <qsizetype N> QByteArray raw(const char (&text)[N])
     return QByteArray(text, N - 1);
 }
 
+// Fewer than maxLines of the fragments, each line ended by CR LF, LF or CR, the last one
+// at times without its end.
+template <qsizetype N>
+QByteArray randomLines(QRandomGenerator &random, const QByteArray (&fragments)[N], int maxLines)
+{
+    QByteArray text;
+    const int lineCount = random.bounded(maxLines);
+    for (int i = 0; i < lineCount; ++i) {
+        text += fragments[random.bounded(int(N))];
+        text += QByteArrayView(std::array{"\r\n", "\n", "\r"}[random.bounded(3)]);
+    }
+    if (!text.isEmpty() && random.bounded(3) == 0)
+        text.chop(text.endsWith("\r\n") ? 2 : 1);
+    return text;
+}
+
 qsizetype lineEnds(const QByteArray &text)
 {
     return text.count('\n') + text.count('\r') - text.count("\r\n");
@@ -204,14 +220,7 @@ TEST(ProfileText, RandomWritesKeepEverythingElse)
     const QByteArray values[] = {"v1", "", "\"v2\"", cpText(u"Отзыв")};
     QRandomGenerator random(20240531);
     for (int round = 0; round < 2000; ++round) {
-        QByteArray old;
-        const int lineCount = random.bounded(12);
-        for (int i = 0; i < lineCount; ++i) {
-            old += fragments[random.bounded(int(std::size(fragments)))];
-            old += QByteArrayView(std::array{"\r\n", "\n", "\r"}[random.bounded(3)]);
-        }
-        if (!old.isEmpty() && random.bounded(3) == 0)
-            old.chop(old.endsWith("\r\n") ? 2 : 1);
+        QByteArray old = randomLines(random, fragments, 12);
         const auto &[section, key] = names[random.bounded(int(std::size(names)))];
         const QByteArray &value = values[random.bounded(int(std::size(values)))];
 
@@ -425,14 +434,7 @@ TEST(ProfileText, EditsInOnePassEqualEditsInTurn)
     const QByteArray values[] = {"v1", "", "\"v2\"", " v3", cpText(u"Отзыв"), "1"};
     QRandomGenerator random(20261216);
     for (int round = 0; round < 3000; ++round) {
-        QByteArray old;
-        const int lineCount = random.bounded(10);
-        for (int i = 0; i < lineCount; ++i) {
-            old += fragments[random.bounded(int(std::size(fragments)))];
-            old += QByteArrayView(std::array{"\r\n", "\n", "\r"}[random.bounded(3)]);
-        }
-        if (!old.isEmpty() && random.bounded(3) == 0)
-            old.chop(old.endsWith("\r\n") ? 2 : 1);
+        QByteArray old = randomLines(random, fragments, 10);
         if (random.bounded(4) == 0)
             old = utf16(cp::toUnicode(old), random.bounded(2));
 
@@ -547,6 +549,29 @@ TEST(ProfileFile, EachReadSeesTheFileAsItIsNow)
 
     const ProfileFile folder(dir.path());
     EXPECT_EQ(folder.readText("S", "k", "d"), QByteArray("d"));
+}
+
+// Many keys read from one snapshot: the file as it was when it was read, whatever happens
+// to it afterwards.
+TEST(ProfileFile, ASnapshotAnswersFromTheContentItWasTaken)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zenir.ini"));
+    const ProfileFile ini(path);
+    putFile(path, utf16(u"[Comm_Set]\r\nHead_1=Отзыв\r\nn=$10\r\nb=1\r\n", false));
+    const ProfileSnapshot taken = ini.snapshot();
+
+    putFile(path, "[Comm_Set]\nHead_1=changed\nn=3\n");
+    EXPECT_EQ(ini.readText("Comm_Set", "Head_1", "d"), QByteArray("changed"));
+    for (const bool removed : {false, true}) {
+        if (removed)
+            QFile::remove(path);
+        EXPECT_EQ(taken.readText("comm_set", "Head_1", "d"), cpText(u"Отзыв")) << removed;
+        EXPECT_EQ(taken.readInteger("Comm_Set", "n", 0), 16) << removed;
+        EXPECT_TRUE(taken.readBool("Comm_Set", "b", false)) << removed;
+        EXPECT_EQ(taken.readText("Comm_Set", "missing", "\"d\"  "), QByteArray("d")) << removed;
+    }
+    EXPECT_EQ(ini.snapshot().readText("Comm_Set", "Head_1", "gone"), QByteArray("gone"));
 }
 
 TEST(ProfileFile, WritesReplaceTheFileAndKeepItsPermissions)

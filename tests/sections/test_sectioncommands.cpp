@@ -499,44 +499,49 @@ TEST_F(SectionFixture, UnchangedTextKeepsTheMemosUndo)
 
 TEST_F(SectionFixture, EveryLineHasItsBox)
 {
-    struct Line
-    {
-        PageLabel label;
-        Text255 ReviewState::*field;
-        const char16_t *caption;
+    // Each label edits the field of its own name. The captions count the header's six lines
+    // and the footer's three from the top; the third header line says its case.
+    const std::pair<PageLabel, Text255 ReviewState::*> lines[] = {
+        {PageLabel::Head_1, &ReviewState::Head_1},   {PageLabel::Head_2, &ReviewState::Head_2},
+        {PageLabel::Head_3, &ReviewState::Head_3},   {PageLabel::Head_4, &ReviewState::Head_4},
+        {PageLabel::Head_51, &ReviewState::Head_51}, {PageLabel::Head_52, &ReviewState::Head_52},
+        {PageLabel::Foot_11, &ReviewState::Foot_11}, {PageLabel::Foot_12, &ReviewState::Foot_12},
+        {PageLabel::Foot_2, &ReviewState::Foot_2},
     };
-    const Line lines[] = {
-        {PageLabel::Head_1, &ReviewState::Head_1, u"1-я строка заголовка"},
-        {PageLabel::Head_2, &ReviewState::Head_2, u"2-я строка заголовка"},
-        {PageLabel::Head_3, &ReviewState::Head_3, u"3-я строка заголовка (родит. падеж)"},
-        {PageLabel::Head_4, &ReviewState::Head_4, u"4-я строка заголовка"},
-        {PageLabel::Head_51, &ReviewState::Head_51, u"5-я строка заголовка"},
-        {PageLabel::Head_52, &ReviewState::Head_52, u"6-я строка заголовка"},
-        {PageLabel::Foot_11, &ReviewState::Foot_11, u"1-я строка низа страницы"},
-        {PageLabel::Foot_12, &ReviewState::Foot_12, u"2-я строка низа страницы"},
-        {PageLabel::Foot_2, &ReviewState::Foot_2, u"3-я строка низа страницы"},
-    };
-    for (const Line &line : lines) {
+    QStringList captions;
+    for (int i = 0; i < int(std::size(lines)); ++i) {
+        const auto [label, field] = lines[i];
         dialogs.inputs.clear();
-        const QByteArray old = (state.*line.field).bytes();
+        const QByteArray old = (state.*field).bytes();
         const QString entered =
-            QStringLiteral("Новое значение ") + QLatin1String(pageLabelName(line.label));
+            QStringLiteral("Новое значение ") + QLatin1String(pageLabelName(label));
         dialogs.inputAnswers = {entered};
         state.TitleLine = "stale";
-        form->Edit_Head_Foot(form->label(line.label));
+        form->Edit_Head_Foot(form->label(label));
 
-        ASSERT_GE(dialogs.inputs.size(), 1) << pageLabelName(line.label);
+        ASSERT_GE(dialogs.inputs.size(), 1) << pageLabelName(label);
         const ScriptedDialogs::Input &box = dialogs.inputs[0];
-        EXPECT_EQ(box.caption, QString::fromUtf16(line.caption));
+        const QString counted = i < 6 ? QStringLiteral("%1-я строка заголовка").arg(i + 1)
+                                      : QStringLiteral("%1-я строка низа страницы").arg(i - 5);
+        EXPECT_EQ(box.caption, label == PageLabel::Head_3
+                                   ? counted + QStringLiteral(" (родит. падеж)")
+                                   : counted);
+        captions.append(box.caption);
         EXPECT_EQ(box.prompt, QStringLiteral("> ") + cp::toUnicode(old));
         EXPECT_EQ(box.value, cp::toUnicode(old));
         EXPECT_EQ(box.maxLength, 255);
-        EXPECT_EQ(state.*line.field, cp::fromUnicode(entered));
-        EXPECT_EQ(form->label(line.label)->text(), entered);
-        EXPECT_EQ(state.TitleLine, titleLine(state.Head_51, state.Head_52))
+        EXPECT_EQ(state.*field, cp::fromUnicode(entered));
+        EXPECT_EQ(form->label(label)->text(), entered);
+        EXPECT_EQ(state.TitleLine,
+                  " '" + state.Head_51.bytes() + ' ' + state.Head_52.bytes() + "' ")
             << "composed again after every edit";
-        EXPECT_EQ(dialogs.inputs.size(), line.label == PageLabel::Head_3 ? 2 : 1);
+        EXPECT_EQ(dialogs.inputs.size(), label == PageLabel::Head_3 ? 2 : 1);
     }
+    // A few of them as they read.
+    EXPECT_EQ(captions[0], QStringLiteral("1-я строка заголовка"));
+    EXPECT_EQ(captions[2], QStringLiteral("3-я строка заголовка (родит. падеж)"));
+    EXPECT_EQ(captions[5], QStringLiteral("6-я строка заголовка"));
+    EXPECT_EQ(captions[8], QStringLiteral("3-я строка низа страницы"));
 }
 
 TEST_F(SectionFixture, ThirdLineAsksForTheNominativeEvenAfterCancel)
@@ -590,7 +595,7 @@ TEST_F(SectionFixture, AnyOtherSenderOnlyComposesTheTitle)
     form->Edit_Head_Foot(form->memo(1));
     form->Edit_Head_Foot(nullptr);
     EXPECT_TRUE(dialogs.inputs.isEmpty());
-    EXPECT_EQ(state.TitleLine, titleLine(state.Head_51, state.Head_52));
+    EXPECT_EQ(state.TitleLine, " '" + state.Head_51.bytes() + ' ' + state.Head_52.bytes() + "' ");
 }
 
 TEST_F(SectionFixture, DoubleClickOnALabelEditsIt)

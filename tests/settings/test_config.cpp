@@ -13,6 +13,10 @@
 #include <array>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 using namespace zenir;
 
@@ -131,6 +135,35 @@ TEST_F(Config, SectionFilesThatExistAreLoadedAsTheyAre)
     EXPECT_EQ(page.memos[2], "kept 2");
     EXPECT_EQ(s.CurrentSection, 2);
 }
+
+#ifdef Q_OS_LINUX
+// Start-up reads some thirty keys: the settings file is opened once for all of them, as
+// the kernel's own count of opens tells.
+TEST_F(Config, ReadingOpensTheSettingsFileOnce)
+{
+    putFile(ini(), "[Comm_Set]\r\nHead_1=One\r\nFontSize=14\r\n[MSW_Set]\r\nStr_Sp=2\r\n");
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    // Opens and closes alternate, so the kernel does not merge one open into the next.
+    ASSERT_GE(inotify_add_watch(watcher, QFile::encodeName(ini()).constData(),
+                                IN_OPEN | IN_CLOSE_NOWRITE),
+              0);
+    readConfig(s, page);
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watcher, buffer, sizeof buffer)) > 0;)
+        for (const char *p = buffer; p < buffer + n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(p);
+            opens += (event->mask & IN_OPEN) ? 1 : 0;
+            p += sizeof(inotify_event) + event->len;
+        }
+    ::close(watcher);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(s.Head_1, "One");
+    EXPECT_EQ(s.FontSize, 14);
+    EXPECT_EQ(s.Str_Sp, 2);
+}
+#endif
 
 TEST_F(Config, FirstWriteCreatesTheTwentySixKeys)
 {

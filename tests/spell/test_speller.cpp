@@ -62,8 +62,6 @@ TEST(Speller, RussianOrEnglishMakesAWordRight)
     for (const auto &c : cases)
         EXPECT_EQ(s.check(QStringView(c.word)), c.right)
             << QString::fromUtf16(c.word).toStdString();
-    // Answers are kept: asking again gives the same.
-    EXPECT_FALSE(s.check(u"раббота"));
 }
 
 TEST(Speller, SuggestsFromTheWordsOwnAlphabet)
@@ -100,6 +98,7 @@ TEST(Speller, CompoundsOfTwoAlphabetsAreCheckedPartByPart)
 
 TEST(Speller, AWordAddedWithACapitalAtItsStartIsRightInLowerCase)
 {
+    QTemporaryDir dir;
     Speller s(dictionaryFolder());
     const struct
     {
@@ -114,9 +113,23 @@ TEST(Speller, AWordAddedWithACapitalAtItsStartIsRightInLowerCase)
         EXPECT_EQ(s.check(QStringView(c.asked)), c.right)
             << QString::fromUtf16(c.asked).toStdString();
     }
-    EXPECT_EQ(s.personalWords(), (QStringList{u"Превед"_s, u"ГОСТИК"_s, u"МакКвин"_s,
-                                              u"зенирушка"_s}))
+    const QString file = dir.filePath(u"Zenir.dic"_s);
+    s.savePersonal(file);
+    EXPECT_EQ(fileBytes(file), cpText(u"Превед\r\nГОСТИК\r\nМакКвин\r\nзенирушка\r\n"))
         << "kept as the user added them";
+}
+
+// Answers are kept, yet one given before a word was added does not outlive the addition:
+// the word and its other forms are right from then on.
+TEST(Speller, AnAnswerKeptBeforeAnAdditionIsAskedAgain)
+{
+    Speller s(dictionaryFolder());
+    const char16_t *forms[] = {u"зенирушка", u"Зенирушка", u"ЗЕНИРУШКА"};
+    for (const char16_t *form : forms)
+        EXPECT_FALSE(s.check(form)) << QString::fromUtf16(form).toStdString();
+    s.add(u"зенирушка"_s);
+    for (const char16_t *form : forms)
+        EXPECT_TRUE(s.check(form)) << QString::fromUtf16(form).toStdString();
 }
 
 TEST(Speller, PersonalDictionaryIsWindows1251WithCrLf)

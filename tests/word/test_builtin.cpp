@@ -4,6 +4,7 @@
 #include "review/reviewstate.h"
 #include "support/errors.h"
 #include "support/scripteddialogs.h"
+#include "support/text.h"
 #include "word/builtinwordbasic.h"
 #include "word/export.h"
 #include "word/hyphenation.h"
@@ -21,11 +22,6 @@ using namespace zenir;
 namespace {
 
 const QChar br = QChar::LineSeparator;
-
-QString u(const char16_t *s)
-{
-    return QString::fromUtf16(s);
-}
 
 // A view that only counts what the engine asks of it.
 struct CountingView : DocumentView
@@ -290,7 +286,7 @@ TEST(BuiltinEngine, DocumentCommandsNeedANewDocument)
 TEST(BuiltinEngine, InformationAndQuitting)
 {
     BuiltinWordBasic word{DocumentViewFactory()};
-    EXPECT_EQ(word.call("AppInfo", {wbInt(2)}), QVariant(QByteArray("ZENIR 1.03")));
+    EXPECT_EQ(word.call("AppInfo", {wbInt(2)}), QVariant(QByteArray("ZENIR " ZENIR_VERSION)));
     EXPECT_EQ(word.call("AppInfo", {wbInt(1)}),
               QVariant(cp::fromUnicode(QSysInfo::prettyProductName())));
     EXPECT_EQ(word.call("AppIsRunning", {wbText("Microsoft Word")}), QVariant(-1));
@@ -303,7 +299,7 @@ TEST(BuiltinEngine, InformationAndQuitting)
     word.call("FileExit", {wbInt(2)});
     EXPECT_EQ(word.call("AppIsRunning", {wbText("microsoft word")}), QVariant(0));
     // Closed, it still tells what it is; hiding and quitting again change nothing.
-    EXPECT_EQ(word.call("AppInfo", {wbInt(2)}), QVariant(QByteArray("ZENIR 1.03")));
+    EXPECT_EQ(word.call("AppInfo", {wbInt(2)}), QVariant(QByteArray("ZENIR " ZENIR_VERSION)));
     EXPECT_NO_THROW(word.call("AppHide"));
     EXPECT_NO_THROW(word.call("FileExit", {wbInt(2)}));
     EXPECT_TRUE(

@@ -3,6 +3,8 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "review/reviewstate.h"
+#include "support/pdf.h"
+#include "support/text.h"
 #include "word/builtinwordbasic.h"
 #include "word/documentfiles.h"
 #include "word/export.h"
@@ -26,11 +28,6 @@ using namespace zenir;
 using namespace zenir::test;
 
 namespace {
-
-QString u(const char16_t *s)
-{
-    return QString::fromUtf16(s);
-}
 
 // A review exported through the built-in engine without a window.
 struct ExportedDocx : ::testing::Test
@@ -178,16 +175,15 @@ TEST_F(ExportedDocx, PdfHasPages)
     engine->savePdf(file);
     const QByteArray pdf = readFile(file);
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
-    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "),
-              1)
-        << "one page for a short review";
+    EXPECT_EQ(pdfPageCount(pdf), 1) << "one page for a short review";
     EXPECT_TRUE(engine->isModified()); // a PDF copy does not save the document
 
     WordDocument longDoc;
     for (int i = 0; i < 200; ++i)
         longDoc.insert(u"Строка длинного документа.\r", false);
     savePdf(longDoc, path("long.pdf"));
-    EXPECT_GE(readFile(path("long.pdf")).count("/Type /Page"), 5);
+    // 200 lines of 12 pt at single spacing, about 52 to a page.
+    EXPECT_EQ(pdfPageCount(path("long.pdf")), 4);
     EXPECT_THROW(savePdf(longDoc, dir.filePath(QStringLiteral("missing/long.pdf"))), Error);
 }
 

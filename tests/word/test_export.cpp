@@ -28,16 +28,6 @@ struct ExportFixture : ::testing::Test
     RecordingWordBasic &word(int number = 1) { return *engine.instances().at(number - 1); }
     Lines transcript(int number = 1) { return word(number).transcript(); }
 
-    // The calls from the first FormatParagraph (the header) on.
-    Lines fromHeader(int number = 1)
-    {
-        const Lines all = transcript(number);
-        auto it = std::find_if(all.begin(), all.end(), [](const std::string &s) {
-            return s.rfind("FormatParagraph", 0) == 0;
-        });
-        return Lines(it, all.end());
-    }
-
     // The calls sent for section row (1..5): from its InsertPara up to the next InsertPara.
     Lines section(int row, int number = 1)
     {

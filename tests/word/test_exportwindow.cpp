@@ -3,6 +3,7 @@
 #include "review/memo.h"
 #include "review/tform1.h"
 #include "support/formfixture.h"
+#include "support/pdf.h"
 #include "word/builtinwordbasic.h"
 #include "word/documentwindow.h"
 #include "word/pageview.h"
@@ -26,11 +27,6 @@
 using namespace zenir;
 
 namespace {
-
-QString u(const char16_t *s)
-{
-    return QString::fromUtf16(s);
-}
 
 const QString longParagraph = [] {
     QString s;
@@ -267,13 +263,7 @@ TEST_F(ExportWindow, WindowShowsThePagesAsPrinted)
         const QString pdf = dir.filePath(QStringLiteral("pages.pdf"));
         dialogs.fileAnswers = {pdf};
         w->saveAsPdf();
-        QFile f(pdf);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
-                      bytes.count("/Type /Page "),
-                  c.pages)
-            << int(c.spacing);
+        EXPECT_EQ(pdfPageCount(pdf), c.pages) << int(c.spacing);
     }
 }
 

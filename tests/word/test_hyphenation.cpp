@@ -1,4 +1,5 @@
 #include "docxreader.h"
+#include "support/text.h"
 #include "word/documentfiles.h"
 #include "word/hyphenation.h"
 #include "word/worddocument.h"
@@ -18,11 +19,6 @@ using namespace zenir::test;
 namespace {
 
 const QChar softHyphen(0x00AD);
-
-QString u(const char16_t *s)
-{
-    return QString::fromUtf16(s);
-}
 
 // The word with "-" at its hyphenation points.
 QString marked(const QString &word)

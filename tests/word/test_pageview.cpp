@@ -1,3 +1,5 @@
+#include "support/pdf.h"
+#include "support/text.h"
 #include "word/documentfiles.h"
 #include "word/pageview.h"
 #include "word/worddocument.h"
@@ -5,8 +7,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -18,11 +18,6 @@
 using namespace zenir;
 
 namespace {
-
-QString u(const char16_t *s)
-{
-    return QString::fromUtf16(s);
-}
 
 // n short paragraphs, each one line, at one line spacing.
 WordDocument shortLines(int n, LineSpacing spacing)
@@ -36,17 +31,9 @@ WordDocument shortLines(int n, LineSpacing spacing)
     return doc;
 }
 
-int pdfPages(const QString &file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    return int(QString::fromLatin1(f.readAll())
-                   .count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
-}
-
-const double pageHeight = mmToPixels(PageSetup::heightMm);       // on the screen
-const double layoutPageHeight = mmToLayout(PageSetup::heightMm); // in the laid-out document
+// An A4 sheet on the screen, 210 × 297 mm at 96 pixels per inch.
+constexpr double sheetWidth = 793.70, sheetHeight = 1122.52;
+constexpr double pixelsPerMm = sheetWidth / 210;
 
 } // namespace
 
@@ -73,11 +60,12 @@ TEST(PagedLayout, ScreenAndPdfHaveTheSamePages)
         PageView view;
         view.setDocument(toTextDocument(doc));
         EXPECT_EQ(view.pageCount(), c.pages) << what;
-        EXPECT_EQ(view.height(), qCeil(PageView::gap + c.pages * (pageHeight + PageView::gap)))
-            << what;
+        // The sheets one below the other, the same desk above, between and below them.
+        const double desk = view.pageRect(0).top();
+        EXPECT_NEAR(view.height(), c.pages * sheetHeight + (c.pages + 1) * desk, 1.0) << what;
         const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
         savePdf(doc, pdf);
-        EXPECT_EQ(pdfPages(pdf), c.pages) << what;
+        EXPECT_EQ(pdfPageCount(pdf), c.pages) << what;
     }
 }
 
@@ -86,47 +74,54 @@ TEST(PagedLayout, SheetsAreA4WithAGapAndLinesKeepTheMargins)
     PageView view;
     view.setDocument(toTextDocument(shortLines(80, LineSpacing::OneAndHalf)));
     ASSERT_GE(view.pageCount(), 3);
-    const QSizeF a4(mmToPixels(210), mmToPixels(297));
+    const double desk = view.pageRect(0).top();
+    EXPECT_GT(desk, 0);
     for (int i = 0; i < view.pageCount(); ++i) {
-        EXPECT_EQ(view.pageRect(i).size(), a4);
-        EXPECT_EQ(view.pageRect(i).left(), PageView::gap);
+        EXPECT_NEAR(view.pageRect(i).width(), sheetWidth, 0.01);
+        EXPECT_NEAR(view.pageRect(i).height(), sheetHeight, 0.01);
+        EXPECT_EQ(view.pageRect(i).left(), desk);
         if (i > 0)
-            EXPECT_DOUBLE_EQ(view.pageRect(i).top() - view.pageRect(i - 1).bottom(), PageView::gap);
+            EXPECT_DOUBLE_EQ(view.pageRect(i).top() - view.pageRect(i - 1).bottom(), desk);
     }
 
-    // Every line stays inside the margins of its page; each page after the first starts
-    // at the top margin. Qt places the margins on whole units of the layout (0.026 mm).
-    const double unit = 0.5;
+    // Every line stays inside the margins of its page (30, 15, 20 and 20 mm); each page after
+    // the first starts at the top margin. Measured in the laid-out document's own units, an
+    // A4 page of them; Qt places the margins on whole units (0.026 mm).
     QTextDocument *doc = view.document();
+    const QSizeF page = doc->pageSize();
+    EXPECT_NEAR(page.width() / page.height(), 210.0 / 297, 1e-6);
+    const auto mm = [&](double length) { return length * page.width() / 210; };
+    const double unit = mm(0.013); // half of such a unit
     QList<double> firstTop(view.pageCount(), -1);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const QRectF box = doc->documentLayout()->blockBoundingRect(b);
         for (int i = 0; i < b.layout()->lineCount(); ++i) {
             const QTextLine line = b.layout()->lineAt(i);
             const double y = box.y() + line.y();
-            const int page = int(std::floor(y / layoutPageHeight));
-            const double top = y - page * layoutPageHeight;
-            EXPECT_GE(top, mmToLayout(20) - unit);
-            EXPECT_LE(top + line.height(), layoutPageHeight - mmToLayout(20) + unit);
-            EXPECT_NEAR(box.x() + line.x(), mmToLayout(30), unit);
-            EXPECT_LE(box.x() + line.x() + line.width(), mmToLayout(210 - 15) + unit);
-            if (firstTop[page] < 0)
-                firstTop[page] = top;
+            const int sheet = int(std::floor(y / page.height()));
+            const double top = y - sheet * page.height();
+            EXPECT_GE(top, mm(20) - unit);
+            EXPECT_LE(top + line.height(), mm(297 - 20) + unit);
+            EXPECT_NEAR(box.x() + line.x(), mm(30), unit);
+            EXPECT_LE(box.x() + line.x() + line.width(), mm(210 - 15) + unit);
+            if (firstTop[sheet] < 0)
+                firstTop[sheet] = top;
         }
     }
-    for (int page = 0; page < view.pageCount(); ++page)
-        EXPECT_NEAR(firstTop[page], mmToLayout(20), unit) << "page " << page;
+    for (int sheet = 0; sheet < view.pageCount(); ++sheet)
+        EXPECT_NEAR(firstTop[sheet], mm(20), unit) << "page " << sheet;
 
     // Drawn: the desk shows between the sheets, the second sheet carries its text.
     const QImage image = view.grab().toImage();
     const QRectF second = view.pageRect(1);
     const int x = int(second.center().x());
-    EXPECT_EQ(image.pixel(x, int(second.top()) - PageView::gap / 2),
+    EXPECT_EQ(image.pixel(x, int(second.top() - desk / 2)),
               view.palette().color(QPalette::Dark).rgb());
     EXPECT_EQ(image.pixel(x, int(second.top()) + 5), QColor(Qt::white).rgb());
     int ink = 0;
-    for (int y = int(second.top() + mmToPixels(20)); y < int(second.top() + mmToPixels(40)); ++y)
-        for (int px = int(second.left() + mmToPixels(30)); px < int(second.center().x()); ++px)
+    for (int y = int(second.top() + 20 * pixelsPerMm); y < int(second.top() + 40 * pixelsPerMm);
+         ++y)
+        for (int px = int(second.left() + 30 * pixelsPerMm); px < int(second.center().x()); ++px)
             ink += image.pixelColor(px, y).lightness() < 128;
     EXPECT_GT(ink, 20);
 }
@@ -162,7 +157,7 @@ TEST(PageView, InsertionPointFollowsKeysAndMouseCopyDropsSoftHyphens)
     const QRectF first = view.pageRect(0);
     QTest::mouseClick(
         &view, Qt::LeftButton, {},
-        QPointF(first.left() + mmToPixels(30) + 1, first.top() + mmToPixels(20) + 8).toPoint());
+        QPointF(first.left() + 30 * pixelsPerMm + 1, first.top() + 20 * pixelsPerMm + 8).toPoint());
     EXPECT_EQ(view.textCursor().position(), 0);
     EXPECT_FALSE(view.textCursor().hasSelection());
 }
