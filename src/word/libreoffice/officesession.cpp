@@ -311,12 +311,11 @@ private:
     }
     void sendTypedTextNow()
     {
-        if (waitsInProgress > 0) {
-            // A call is under way; this comes back when it is over.
-            QTimer::singleShot(50, m_context.get(), [this] { sendTypedTextNow(); });
-            return;
-        }
         m_sendingPosted = false;
+        // Inside the wait for another call: an Insert posts this again when it is over, any
+        // other command sends the text itself.
+        if (waitsInProgress > 0)
+            return;
         Worker *worker = m_worker.get();
         try {
             runCommand(QStringLiteral("Insert"), commandBound(), [worker] {

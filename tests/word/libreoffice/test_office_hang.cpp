@@ -12,11 +12,14 @@
 #include "word/fakepage.h"
 #include "word/libreoffice/libreofficeengine.h"
 #include "word/libreoffice/officesession.h"
+#include "word/libreoffice/statusline.h"
 #include "word/wordbasicfactory.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -335,6 +338,47 @@ TEST_F(OfficeHang, AClosePreventedByWritersQuestionIsToldAndTheReviewStaysInSigh
     EXPECT_EQ(dialogs.errors().size(), 1);
     EXPECT_NE(state.WordBasicSession, first);
     EXPECT_EQ(sandbox->processes(), office);
+}
+
+TEST(WordEngineAuto, AFallBackToTheBuiltInEditorIsToldInTheStatusLine)
+{
+    const struct
+    {
+        WordEngine engine;
+        bool told;
+    } cases[] = {{WordEngine::Auto, true}, {WordEngine::LibreOffice, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.engine));
+        QMainWindow window;
+        LibreOfficeStart start;
+        showStartIn(start, &window);
+        start.programDir = QStringLiteral("/nonexistent/libreoffice/program");
+        start.headless = true;
+        bool builtinMade = false;
+        const QString failure = errorOf([&] {
+            createWordBasicForEngine(
+                c.engine,
+                [&] {
+                    builtinMade = true;
+                    return WordBasicRef();
+                },
+                start);
+        });
+        EXPECT_EQ(builtinMade, c.told);
+        const QStatusBar *bar = window.findChild<QStatusBar *>();
+        const QString line = bar ? bar->currentMessage() : QString();
+        if (c.told) {
+            EXPECT_TRUE(line.startsWith(QStringLiteral("LibreOffice Writer не используется (")))
+                << line.toStdString();
+            // The reason, as the engine gave it: here the office's program is missing.
+            EXPECT_TRUE(line.contains(QStringLiteral("/nonexistent/libreoffice/program")))
+                << line.toStdString();
+            EXPECT_TRUE(line.endsWith(QStringLiteral("отзыв открыт во встроенном редакторе ZENIR")));
+        } else {
+            EXPECT_NE(failure, QStringLiteral("<no error>"));
+            EXPECT_TRUE(line.isEmpty()) << line.toStdString();
+        }
+    }
 }
 
 } // namespace
