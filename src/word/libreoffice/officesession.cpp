@@ -219,7 +219,9 @@ public:
         const QString name = QString::fromLatin1(command);
         Worker *worker = m_worker.get();
         // Quitting takes the office a moment, and it is asked to quit anyway.
-        const int bound = isCommand(command, "FileExit") ? officeBounds::endMs : commandBound();
+        const int bound = isCommand(command, "FileExit")  ? officeBounds::endMs
+                          : isCommand(command, "FileNew") ? officeBounds::newDocumentMs
+                                                          : commandBound();
         const QVariant result = runCommand(name, bound, [worker, command, args] {
             return worker->object->call(command, args);
         });

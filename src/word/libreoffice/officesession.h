@@ -15,6 +15,9 @@ namespace officeBounds {
 inline constexpr int commandMs = 5000; // one command...
 inline constexpr int perKilobyteMs = 20; // ...and this for each KB of typed text it sends
 inline constexpr int endMs = 15000;      // an office quits (FileExit, or a kept one at the end)
+// A new document (FileNew): an office's first one loads Writer itself, which on a fresh profile
+// takes as long as a start.
+inline constexpr int newDocumentMs = 30000;
 }
 
 // Whether the program waits for the office now (a start or a command). While it does, the
