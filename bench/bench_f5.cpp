@@ -4,6 +4,7 @@
 #include "officesandbox.h"
 #include "platform/codepage.h"
 #include "review/reviewstate.h"
+#include "support/scripteddialogs.h"
 #include "word/export.h"
 #include "word/fakepage.h"
 #include "word/libreoffice/libreofficeengine.h"
@@ -69,9 +70,10 @@ void useSandbox(const OfficeSandbox &sandbox, bool visible)
 // complete in Writer.
 void exportOnce(Review &review)
 {
+    ScriptedDialogs dialogs; // an error box of the export is a failure of the benchmark
     exportReview(review.state, review.page);
-    if (!review.state.WordBasicSession)
-        throw std::runtime_error("the export made no document");
+    if (!dialogs.errors().isEmpty())
+        throw std::runtime_error(dialogs.errors().join(QLatin1Char('\n')).toStdString());
 }
 
 void endSession(Review &review)
