@@ -19,8 +19,8 @@ struct LibreOfficeStart
     // A first start with a new profile on a slow machine takes several seconds; an office
     // that has not answered by then is not going to.
     int timeoutMs = 30000;
-    // Told a text while the office starts and an empty text when it is done; see
-    // statusLineOf() for a main window's status line.
+    // Told a text while the office starts (and while a command takes more than a moment),
+    // and an empty text when it is done; see statusLineOf() for a main window's status line.
     std::function<void(const QString &)> status;
     // Asked again and again while the office starts, and while a command has taken more
     // than a moment; true abandons the start or the command. See showStartIn() for a main
