@@ -140,8 +140,8 @@ std::shared_ptr<Worker> Worker::make()
 
 QString busyText(const QString &what)
 {
-    return QStringLiteral("LibreOffice Writer ещё выполняет предыдущую команду ZENIR: %1 не "
-                          "выполнена. Повторите, когда та закончится")
+    return QStringLiteral("LibreOffice Writer ещё выполняет предыдущую команду ZENIR: %1. "
+                          "Повторите, когда та закончится")
         .arg(what);
 }
 
@@ -278,7 +278,7 @@ private:
                  const std::function<QString(WaitEnd, bool)> &failure)
     {
         if (waitsInProgress > 0)
-            throw Error(busyText(QStringLiteral("команда")));
+            throw Error(busyText(QStringLiteral("команда не выполнена")));
         if (m_lost)
             throw Error(QStringLiteral("LibreOffice Writer не отвечает: команда не выполнена"));
         auto job = std::make_shared<Job>();
@@ -394,7 +394,7 @@ WordBasicRef startOfficeSession(ZenirCreateLibreOfficeWordBasic create,
                                 const LibreOfficeStart &start, const QString &pipeName)
 {
     if (officeBusy())
-        throw Error(busyText(QStringLiteral("запуск LibreOffice Writer")));
+        throw Error(busyText(QStringLiteral("новый запуск не выполнен")));
     if (start.keepOffice)
         if (const std::shared_ptr<OfficeSession> kept = std::exchange(keptOffice(), {})) {
             try {
