@@ -180,6 +180,30 @@ TEST_F(OfficeHang, ACommandToAStoppedOfficeEndsWithinItsBoundAndEndsTheOffice)
     EXPECT_EQ(valueInt(callWord(state.WordBasicSession, "AppIsRunning", {wbText(wordApp)})), -1);
 }
 
+TEST_F(OfficeHang, ASlowCommandIsToldAndCanBeCancelled)
+{
+    const QString pipe = OfficeSandbox::freshPipeName();
+    LibreOfficeStart start = sandbox->start(pipe);
+    QStringList told;
+    start.status = [&](const QString &text) { told << text; };
+    QElapsedTimer since;
+    start.cancelled = [&] { return since.isValid() && since.elapsed() >= 1500; };
+    const WordBasicRef word = createLibreOfficeWordBasic(start);
+    callWord(word, "AppShow");
+    callWord(word, "FileNew", {wbText("Normal")});
+    told.clear();
+    signalAll(sandbox->processes(pipe), SIGSTOP);
+
+    // As the user presses «Отмена» a moment after the status line has told of the command.
+    since.start();
+    const QString failure = errorOf([&] { callWord(word, "InsertPara"); });
+    EXPECT_LT(since.elapsed(), officeBounds::commandMs);
+    EXPECT_EQ(failure, QStringLiteral("Команда InsertPara прервана, LibreOffice Writer завершён"));
+    EXPECT_EQ(told, (QStringList{QStringLiteral("LibreOffice Writer выполняет команду InsertPara..."),
+                                 QString()}));
+    EXPECT_TRUE(goneSoon([&] { return sandbox->processes(pipe); }));
+}
+
 TEST_F(OfficeHang, AStartStoppedAsItsPipeAppearsEndsWithinItsBound)
 {
     const QString pipe = OfficeSandbox::freshPipeName();
