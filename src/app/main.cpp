@@ -7,6 +7,7 @@
 #include "platform/startfolder.h"
 #include "review/reviewstate.h"
 #include "review/tform1.h"
+#include "word/libreoffice/officesession.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -112,6 +113,8 @@ int main(int argc, char *argv[])
     }
     // Releases the word processor's reference without a further command.
     state.WordBasicSession.reset();
+    // An office kept for a next export that will not come quits now.
+    zenir::endOfficeWork();
     zenir::setDialogs(nullptr);
     return result;
 }

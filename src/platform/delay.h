@@ -12,8 +12,22 @@ quint32 tickCount();
 // wrap-around included. A count of 0 or less is over at once.
 bool delayElapsed(quint32 start, quint32 now, qint32 ms);
 
-// Processes pending events at least once, then waits for events until ms milliseconds
-// have passed, so the window repaints and stays responsive without spinning a core.
+enum class WaitEnd { Done, TimedOut, Cancelled };
+
+// The program's one wait. Processes all pending events at least once, then waits for events
+// (so the windows repaint and their menus answer, without spinning a core) until done()
+// answers true, ms milliseconds have passed, or cancelled() answers true; either function
+// may be empty. cancelled() is asked at least every 50 ms. Without an application object
+// it sleeps instead of processing events.
+WaitEnd waitInEvents(qint32 ms, const std::function<bool()> &done = {},
+                     const std::function<bool()> &cancelled = {},
+                     const std::function<quint32()> &clock = tickCount);
+
+// Wakes a waitInEvents of another thread, so that it asks done() again at once; called
+// by the thread that has made done() true.
+void wakeWait();
+
+// Waits ms milliseconds in waitInEvents.
 void Delay(qint32 ms, const std::function<quint32()> &clock = tickCount);
 
 } // namespace zenir

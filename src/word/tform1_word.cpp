@@ -1,5 +1,6 @@
 // The word-processor commands of the main window.
 #include "platform/delay.h"
+#include "platform/dialogs.h"
 #include "platform/windowsweep.h"
 #include "review/tform1.h"
 #include "word/builtinwordbasic.h"
@@ -7,6 +8,7 @@
 #include "word/exitsequence.h"
 #include "word/export.h"
 #include "word/libreoffice/libreofficeengine.h"
+#include "word/libreoffice/officesession.h"
 #include "word/libreoffice/statusline.h"
 #include "word/wordbasicfactory.h"
 
@@ -14,8 +16,26 @@
 
 namespace zenir {
 
+namespace {
+
+// While the office works on a command the window answers; a second export or the exit
+// would call the same office in the middle of it.
+bool refusedWhileOfficeBusy()
+{
+    if (!officeBusy())
+        return false;
+    dialogs().message(MessageKind::Information,
+                      QStringLiteral("LibreOffice Writer ещё выполняет команду ZENIR. Повторите, "
+                                     "когда она закончится (или отмените её)."));
+    return true;
+}
+
+} // namespace
+
 void TForm1::Run_MS_Word()
 {
+    if (refusedWhileOfficeBusy())
+        return;
     // The built-in engine shows its documents in a window of the program's own.
     static const bool windowInstalled = (DocumentWindow::install(), true);
     Q_UNUSED(windowInstalled);
@@ -24,6 +44,7 @@ void TForm1::Run_MS_Word()
     const WordEngine engine = wordEngineFromSetting(m_state.WordEngine.bytes());
     registerWordEngine("settings", [window = QPointer<QMainWindow>(this), engine] {
         LibreOfficeStart start;
+        start.keepOffice = true; // a second export reuses the office of the first
         showStartIn(start, window.data());
         return createWordBasicForEngine(
             engine, [] { return WordBasicRef(std::make_shared<BuiltinWordBasic>()); }, start);
@@ -34,6 +55,10 @@ void TForm1::Run_MS_Word()
 
 void TForm1::FormClose(bool &close)
 {
+    if (refusedWhileOfficeBusy()) {
+        close = false;
+        return;
+    }
     const auto sweep = m_windowSweep ? m_windowSweep : EnumAllWindowsAndTerminateMSW;
     close = runExitSequence(m_state, *this,
                             {[this] { WriteConfig(); }, sweep, [](int ms) { Delay(ms); }});

@@ -1,24 +1,22 @@
 #include "word/libreoffice/libreofficeengine.h"
 
 #include "platform/codepage.h"
+#include "platform/delay.h"
 #include "platform/error.h"
 #include "review/reviewstate.h"
 #include "word/libreoffice/libreofficemodule.h"
+#include "word/libreoffice/officesession.h"
 #ifdef Q_OS_WIN
 #include "word/comwordbasic.h"
 #endif
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <csignal>
-#include <thread>
 
 namespace zenir {
 namespace {
@@ -71,42 +69,6 @@ ZenirCreateLibreOfficeWordBasic factory(QString *reason)
     return create;
 }
 
-struct PumpContext
-{
-    std::function<bool()> cancelled;
-    bool wasCancelled = false;
-};
-
-// Waits a little in an event loop, so that the windows repaint. User input waits unless a
-// modal dialog (the start's own, with its Cancel button) keeps it from the main window.
-void waitInEvents(int ms)
-{
-    if (!QCoreApplication::instance()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        return;
-    }
-    const bool modal = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) &&
-                       QGuiApplication::modalWindow();
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(modal ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-}
-
-int pump(void *context)
-{
-    auto *c = static_cast<PumpContext *>(context);
-    waitInEvents(25);
-    if (c->cancelled && c->cancelled())
-        c->wasCancelled = true;
-    return c->wasCancelled ? 0 : 1;
-}
-
-void pumpEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 class BusyWhileStarting
 {
 public:
@@ -119,7 +81,7 @@ public:
         }
         if (m_status)
             m_status(QStringLiteral("Запускается LibreOffice Writer..."));
-        pumpEvents();
+        waitInEvents(0); // the text and the cursor show before the wait begins
     }
     ~BusyWhileStarting()
     {
@@ -156,28 +118,8 @@ WordBasicRef createLibreOfficeWordBasic(const LibreOfficeStart &start)
                   .arg(QCoreApplication::applicationPid())
                   .arg(++counter)
                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    const QByteArray programDir = start.programDir.toUtf8();
-    const QByteArray profileUrl = start.profileUrl.toUtf8();
-    const QByteArray pipeName = pipe.toUtf8();
-    ZenirLibreOfficeStart options{};
-    options.abi = ZENIR_LIBREOFFICE_ABI;
-    options.programDir = programDir.constData();
-    options.profileUrl = profileUrl.constData();
-    options.pipeName = pipeName.constData();
-    options.headless = start.headless ? 1 : 0;
-    options.timeoutMs = start.timeoutMs;
-    PumpContext context{start.cancelled};
-    options.pump = &pump;
-    options.pumpContext = &context;
-
     BusyWhileStarting busy(start.status);
-    try {
-        return WordBasicRef(create(&options));
-    } catch (const Error &e) {
-        if (context.wasCancelled)
-            throw LibreOfficeStartCancelled(e.text());
-        throw;
-    }
+    return startOfficeSession(create, start, pipe);
 }
 
 WordEngine wordEngineFromSetting(const QByteArray &value)
@@ -208,9 +150,11 @@ WordBasicRef createWordBasicForEngine(WordEngine engine,
         return createLibreOfficeWordBasic(start);
     } catch (const LibreOfficeStartCancelled &) {
         throw;
-    } catch (const Error &) {
+    } catch (const Error &e) {
         if (engine == WordEngine::LibreOffice)
             throw;
+        if (start.fellBack)
+            start.fellBack(e.text());
     }
     return createBuiltin();
 }

@@ -19,12 +19,18 @@ struct LibreOfficeStart
     // A first start with a new profile on a slow machine takes several seconds; an office
     // that has not answered by then is not going to.
     int timeoutMs = 30000;
-    // Told a text while the office starts and an empty text when it is done; see
-    // statusLineOf() for a main window's status line.
+    // Told a text while the office starts (and while a command takes more than a moment),
+    // and an empty text when it is done; see statusLineOf() for a main window's status line.
     std::function<void(const QString &)> status;
-    // Asked again and again while the office starts; true abandons the start. See
-    // showStartIn() for a main window.
+    // Asked again and again while the office starts, and while a command has taken more
+    // than a moment; true abandons the start or the command. See showStartIn() for a main
+    // window.
     std::function<bool()> cancelled;
+    // FileExit closes the review but leaves the office running, and the next start takes
+    // that office instead of starting another: a second export shows its document at once.
+    bool keepOffice = false;
+    // Told why, when WordEngine::Auto falls back to the built-in editor.
+    std::function<void(const QString &reason)> fellBack;
 };
 
 // A start abandoned at the user's request: no other engine stands in for it.
@@ -34,11 +40,14 @@ public:
     using Error::Error;
 };
 
-// Loads the engine module and starts LibreOffice Writer behind a new WordBasic object.
-// While the office starts, the wait cursor shows and the windows repaint (user input waits,
-// except in a modal dialog such as the one of showStartIn()). Throws Error when the module is
-// missing or the office cannot be started in time, LibreOfficeStartCancelled when the start
-// was abandoned; either way no process of the start is left.
+// Loads the engine module and starts LibreOffice Writer behind a new WordBasic object (or
+// takes the office kept by the last export, see keepOffice). The office is called from a
+// thread of its own: while it starts, and during every command, the windows repaint and
+// answer; a start that takes longer than timeoutMs, a command longer than a few seconds, or
+// one the user cancels ends the office's processes and fails with the reason (see
+// officesession.h). Throws Error when the module is missing or the office cannot be started
+// in time, LibreOfficeStartCancelled when the start was abandoned; either way no process of
+// the start is left.
 WordBasicRef createLibreOfficeWordBasic(const LibreOfficeStart &start = {});
 
 // Whether the engine module exists and loads (it is built only with the LibreOffice SDK,
@@ -54,8 +63,8 @@ WordEngine wordEngineFromSetting(const QByteArray &value);
 // LibreOffice and throws when it cannot; Word (Windows) creates "Word.Basic" through COM and
 // throws when it cannot. Auto means, on Windows, Word when "Word.Basic" is registered and
 // createBuiltin otherwise; elsewhere it starts LibreOffice when it can and falls back to
-// createBuiltin otherwise, unless the user abandoned the start. Without COM (Linux), Word
-// counts as Auto.
+// createBuiltin otherwise (telling start.fellBack why), unless the user abandoned the start.
+// Without COM (Linux), Word counts as Auto.
 WordBasicRef createWordBasicForEngine(WordEngine engine,
                                       const std::function<WordBasicRef()> &createBuiltin,
                                       const LibreOfficeStart &start = {});

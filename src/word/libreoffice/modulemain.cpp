@@ -3,7 +3,7 @@
 #include "word/libreoffice/libreofficemodule.h"
 #include "word/libreoffice/writerwordbasic.h"
 
-extern "C" __attribute__((visibility("default"))) zenir::WordBasic *
+extern "C" __attribute__((visibility("default"))) zenir::LibreOfficeModuleWordBasic *
 zenirCreateLibreOfficeWordBasic(const ZenirLibreOfficeStart *start)
 {
     using zenir::Error;
@@ -20,9 +20,14 @@ zenirCreateLibreOfficeWordBasic(const ZenirLibreOfficeStart *start)
     options.pipeName = QString::fromUtf8(start->pipeName);
     options.headless = start->headless != 0;
     options.timeoutMs = start->timeoutMs;
+    options.keepOffice = start->keepOffice != 0;
     if (start->pump)
-        options.pump = [pump = start->pump, context = start->pumpContext] {
+        options.pump = [pump = start->pump, context = start->context] {
             return pump(context) != 0;
+        };
+    if (start->spawned)
+        options.spawned = [spawned = start->spawned, context = start->context](pid_t pid) {
+            spawned(context, long(pid));
         };
     return zenir::lo::startWriterWordBasic(options).release();
 }

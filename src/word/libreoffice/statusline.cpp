@@ -7,29 +7,29 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QStatusBar>
+#include <QVariant>
 #include <memory>
 
 namespace zenir {
 
 std::function<void(const QString &)> statusLineOf(QMainWindow *window)
 {
-    return [window = QPointer<QMainWindow>(window),
-            made = std::make_shared<bool>(false)](const QString &text) {
+    // Marks a status line made for these texts, whichever call made it.
+    static const char madeHere[] = "zenirStatusLineMade";
+    return [window = QPointer<QMainWindow>(window)](const QString &text) {
         if (!window)
             return;
         QStatusBar *bar = window->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
         if (!text.isEmpty()) {
             if (!bar) {
                 bar = window->statusBar();
-                *made = true;
+                bar->setProperty(madeHere, true);
             }
             bar->showMessage(text);
         } else if (bar) {
             bar->clearMessage();
-            if (*made) {
+            if (bar->property(madeHere).toBool())
                 window->setStatusBar(nullptr);
-                *made = false;
-            }
         }
     };
 }
@@ -58,6 +58,13 @@ void showStartIn(LibreOfficeStart &start, QMainWindow *window)
         } else {
             feedback->since.start();
         }
+    };
+    // The line stays until the next export: the user learns why the document is in ZENIR's
+    // own editor.
+    start.fellBack = [feedback](const QString &reason) {
+        feedback->line(QStringLiteral("LibreOffice Writer не используется (%1): отзыв открыт во "
+                                      "встроенном редакторе ZENIR")
+                           .arg(reason));
     };
     start.cancelled = [feedback] {
         // A warm start takes half a second: no dialog flashes for it.

@@ -14,9 +14,10 @@ struct LibreOfficeStart;
 // the message and takes away a status line that was made for it.
 std::function<void(const QString &)> statusLineOf(QMainWindow *window);
 
-// Fills start.status and start.cancelled for a main window: the status line tells that the
-// office starts and, when the start takes longer than a moment, a modal progress dialog
-// offers "Отмена" (its Escape and close box too) to abandon it.
+// Fills start.status, start.cancelled and start.fellBack for a main window: the status line
+// tells that the office starts (or works on a slow command) and, when that takes longer than
+// a moment, a modal progress dialog offers "Отмена" (its Escape and close box too) to abandon
+// it; a fall-back to the built-in editor is told in the status line.
 void showStartIn(LibreOfficeStart &start, QMainWindow *window);
 
 } // namespace zenir

@@ -6,12 +6,9 @@
 #include "word/pagesetup.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QUrl>
 #include <cmath>
 #include <com/sun/star/awt/FontWeight.hpp>
@@ -53,6 +50,7 @@
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/theMacroExpander.hpp>
@@ -121,19 +119,6 @@ QString officeText()
 QString withOfficeText(const QString &what, const QString &office)
 {
     return office.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, office);
-}
-
-// Waits a little while the program's windows repaint (user input waits), or sleeps
-// where there is no event loop.
-void waitABit(int ms)
-{
-    if (QCoreApplication::instance()) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
 }
 
 constexpr int pointsToHundredthMm(double points)
@@ -228,19 +213,19 @@ private:
     const QList<WordBasicArg> &m_list;
 };
 
-class WriterWordBasic final : public WordBasic
+// The loader's worker thread is the only one that calls it: the program's windows never
+// wait for the office here.
+class WriterWordBasic final : public LibreOfficeModuleWordBasic
 {
 public:
     WriterWordBasic(Reference<css::uno::XComponentContext> office,
-                    Reference<css::frame::XDesktop2> desktop)
-        : m_office(std::move(office)), m_desktop(std::move(desktop))
+                    Reference<css::frame::XDesktop2> desktop, bool keepOffice)
+        : m_office(std::move(office)), m_desktop(std::move(desktop)), m_keepOffice(keepOffice)
     {
         // Asked again when the office may be gone: remembered while it answers.
         m_version = toCodePage(productSetting("ooSetupVersion"));
         m_environment = toCodePage(css::util::theMacroExpander::get(m_office)->expandMacros(
             OUString::createFromAscii("$_OS $_ARCH")));
-        if (QCoreApplication::instance())
-            m_timerContext = std::make_unique<QObject>();
     }
 
     // The process of the office's start, watched when the office quits.
@@ -250,10 +235,16 @@ public:
     {
         try {
             flush();
+            // An office kept for the next export that nobody took: nothing of ours is left
+            // in it, and nobody would end it.
+            if (m_parked && answers())
+                quitIfEmpty();
         } catch (...) {
             // The office has gone; there is nothing left to type into.
         }
     }
+
+    void sendTypedText() override { flush(); }
 
     QVariant call(const QByteArray &command, const QList<WordBasicArg> &args) override
     {
@@ -414,6 +405,7 @@ private:
             throw Error(QStringLiteral("LibreOffice не открыл окно нового документа"));
         m_document = doc;
         m_documents.push_back(model);
+        m_parked = false;
         m_frame = controller->getFrame();
         m_text = doc->getText();
         m_cursor = m_text->createTextCursor();
@@ -540,8 +532,9 @@ private:
 
     // Consecutive Inserts of the same weight go to the office as one text: a section comes
     // as one Insert per display line, and each trip to the office costs far more than the
-    // text. The text goes out before any other command and whenever
-    // the program waits for input, so the document is the same as with one trip per Insert.
+    // text. The text goes out before any other command and on sendTypedText(), which the
+    // loader calls whenever the program waits for input, so the document is the same as with
+    // one trip per Insert.
     QVariant insert(const Args &args)
     {
         args.accept({"Text"}, 1);
@@ -559,17 +552,8 @@ private:
         }
         if (!m_pending.isEmpty() && m_pendingBold != m_bold)
             flush();
-        if (m_pending.isEmpty()) {
+        if (m_pending.isEmpty())
             m_pendingBold = m_bold;
-            if (m_timerContext)
-                QTimer::singleShot(0, m_timerContext.get(), [this] {
-                    try {
-                        flush();
-                    } catch (...) {
-                        // Reported by the next command, which finds the office gone.
-                    }
-                });
-        }
         m_pending += text;
         return {};
     }
@@ -671,37 +655,85 @@ private:
         const QVariant *save = args.find("Save", 0);
         if (!save || args.integer(*save) != 2)
             throw Error(QStringLiteral("FileExit: поддерживается только 2 (выход без сохранения)"));
-        const std::vector<Reference<css::frame::XModel>> documents = std::move(m_documents);
-        m_documents.clear();
-        m_document.clear();
-        m_frame.clear();
-        m_text.clear();
-        m_cursor.clear();
         // An office that has gone has nothing left to close.
-        if (!answers())
+        if (!answers()) {
+            forgetDocuments();
             return {};
+        }
         try {
-            for (const Reference<css::frame::XModel> &model : documents) {
+            while (!m_documents.empty()) {
+                const Reference<css::frame::XModel> model = m_documents.back();
                 try {
                     Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(false);
                     Reference<css::util::XCloseable>(model, UNO_QUERY_THROW)->close(true);
                 } catch (const css::lang::DisposedException &) {
                     // The user has closed that document already.
+                } catch (const css::util::CloseVetoException &) {
+                    // Writer asks the user something about it (its save question, its
+                    // recovery window): the question is the user's, and so is the document,
+                    // which stays in sight until it is answered.
+                    showDocument(model);
+                    throw Error(QStringLiteral(
+                        "LibreOffice ждёт ответа в своём окне… Ответьте на его вопрос и "
+                        "повторите команду: документ отзыва не закрыт"));
                 }
+                m_documents.pop_back();
             }
-            // An office that also holds the user's own documents keeps running for them.
-            const Reference<css::container::XEnumeration> others =
-                m_desktop->getComponents()->createEnumeration();
-            if (others->hasMoreElements())
+            forgetDocuments();
+            if (m_keepOffice) {
+                // Kept for the next export, which makes its document in it at once.
+                m_parked = true;
                 return {};
-            if (m_desktop->terminate())
-                waitUntilGone();
+            }
+            quitIfEmpty();
         } catch (const css::uno::RuntimeException &) {
             if (answers())
                 throw;
+            forgetDocuments();
             // It went while quitting: what was asked has happened.
         }
         return {};
+    }
+
+    void forgetDocuments()
+    {
+        m_documents.clear();
+        m_document.clear();
+        m_frame.clear();
+        m_text.clear();
+        m_cursor.clear();
+        m_pending.clear();
+    }
+
+    // The window of a document, shown and brought to the front.
+    static void showDocument(const Reference<css::frame::XModel> &model)
+    {
+        try {
+            const Reference<css::frame::XController> controller = model->getCurrentController();
+            const Reference<css::frame::XFrame> frame =
+                controller.is() ? controller->getFrame() : Reference<css::frame::XFrame>();
+            const Reference<css::awt::XWindow> window =
+                frame.is() ? frame->getContainerWindow() : Reference<css::awt::XWindow>();
+            if (!window.is())
+                return;
+            window->setVisible(true);
+            if (Reference<css::awt::XTopWindow> top(window, UNO_QUERY); top.is())
+                top->toFront();
+        } catch (const css::uno::RuntimeException &) {
+            // Gone meanwhile: nothing left to show.
+        }
+    }
+
+    // Quits the office unless it holds other documents: an office that also holds the user's
+    // own documents keeps running for them.
+    void quitIfEmpty()
+    {
+        const Reference<css::container::XEnumeration> others =
+            m_desktop->getComponents()->createEnumeration();
+        if (others->hasMoreElements())
+            return;
+        if (m_desktop->terminate())
+            waitUntilGone();
     }
 
     QVariant appIsRunning(const Args &args)
@@ -774,9 +806,9 @@ private:
         timer.start();
         constexpr int limitMs = 20000;
         while (m_process && !m_process->hasEnded() && timer.elapsed() < limitMs)
-            waitABit(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         while (answers() && timer.elapsed() < limitMs)
-            waitABit(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
     Reference<css::uno::XComponentContext> m_office;
@@ -790,8 +822,9 @@ private:
     QByteArray m_version, m_environment;        // AppInfo 2 and 1
     QByteArray m_pending;                       // Inserts not yet sent
     bool m_pendingBold = false;
-    std::unique_ptr<QObject> m_timerContext; // ends the posted sending with the object
-    bool m_visible = false;                  // an automation instance starts hidden until AppShow
+    bool m_keepOffice = false; // FileExit leaves the office running
+    bool m_parked = false;     // FileExit has closed our documents and left the office running
+    bool m_visible = false;    // an automation instance starts hidden until AppShow
     bool m_bold = false;
     bool m_gone = false;
 };
@@ -812,7 +845,7 @@ Reference<css::uno::XComponentContext> localContext(const QString &programDir)
 
 } // namespace
 
-std::unique_ptr<WordBasic> startWriterWordBasic(const StartOptions &options)
+std::unique_ptr<LibreOfficeModuleWordBasic> startWriterWordBasic(const StartOptions &options)
 {
     Reference<css::uno::XComponentContext> local;
     try {
@@ -831,6 +864,8 @@ std::unique_ptr<WordBasic> startWriterWordBasic(const StartOptions &options)
         arguments << QStringLiteral("--headless") << QStringLiteral("--invisible");
     auto process =
         std::make_unique<OfficeProcess>(options.programDir + QStringLiteral("/soffice"), arguments);
+    if (options.spawned)
+        options.spawned(process->pid());
 
     const OUString url = toOUString(
         QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(options.pipeName));
@@ -844,7 +879,7 @@ std::unique_ptr<WordBasic> startWriterWordBasic(const StartOptions &options)
                 Reference<css::uno::XComponentContext> office(resolver->resolve(url),
                                                               UNO_QUERY_THROW);
                 Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(office);
-                auto word = std::make_unique<WriterWordBasic>(office, desktop);
+                auto word = std::make_unique<WriterWordBasic>(office, desktop, options.keepOffice);
                 word->adopt(std::move(process));
                 return word;
             } catch (const css::connection::NoConnectException &) {

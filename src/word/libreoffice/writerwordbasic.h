@@ -1,10 +1,11 @@
 #pragma once
 
-#include "word/wordbasic.h"
+#include "word/libreoffice/libreofficemodule.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
+#include <sys/types.h>
 
 namespace zenir::lo {
 
@@ -15,13 +16,16 @@ struct StartOptions
     QString pipeName;
     bool headless = false;
     int timeoutMs = 30000;
-    // Called again and again while the office starts; it waits a little (letting windows
-    // repaint) and answers false when the start is to be abandoned.
+    bool keepOffice = false; // FileExit leaves the office running for the next object
+    // Called again and again while the office starts; it waits a little and answers false
+    // when the start is to be abandoned.
     std::function<bool()> pump;
+    // Told the process started for the office, the leader of its process group.
+    std::function<void(pid_t)> spawned;
 };
 
 // Starts an office as the options say and answers a WordBasic object that carries the
 // commands out on a Writer document of that office. Throws Error when it cannot start.
-std::unique_ptr<WordBasic> startWriterWordBasic(const StartOptions &options);
+std::unique_ptr<LibreOfficeModuleWordBasic> startWriterWordBasic(const StartOptions &options);
 
 } // namespace zenir::lo
