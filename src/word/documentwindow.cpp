@@ -102,10 +102,9 @@ DocumentWindow::DocumentWindow(BuiltinWordBasic &engine) : m_engine(engine)
 
 DocumentWindow::~DocumentWindow() = default;
 
-void DocumentWindow::install()
+DocumentViewFactory DocumentWindow::viewFactory()
 {
-    setDocumentViewFactory(
-        [](BuiltinWordBasic &engine) { return std::make_unique<DocumentWindow>(engine); });
+    return [](BuiltinWordBasic &engine) { return std::make_unique<DocumentWindow>(engine); };
 }
 
 void DocumentWindow::setPrintSetup(std::function<bool(QPrinter &, QWidget *)> setup)

@@ -24,7 +24,7 @@ public:
     ~DocumentWindow() override;
 
     // The windows the program gives its built-in engines.
-    static void install();
+    static DocumentViewFactory viewFactory();
     // Where the save dialogs start until the user saves a document somewhere: the current
     // directory when the program started, unless set here (which also forgets where the
     // user saved last).

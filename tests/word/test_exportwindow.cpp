@@ -3,11 +3,10 @@
 #include "review/memo.h"
 #include "review/tform1.h"
 #include "support/formfixture.h"
+#include "support/recordingwordbasic.h"
 #include "word/builtinwordbasic.h"
 #include "word/documentwindow.h"
 #include "word/pageview.h"
-#include "word/recordingwordbasic.h"
-#include "word/wordbasicfactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,7 +43,6 @@ struct ExportWindow : FormFixture
 {
     void SetUp() override
     {
-        DocumentWindow::install();
         startForm();
         DocumentWindow::setStartFolder(dir.path());
         state.WordEngine = "builtin"; // whether or not LibreOffice is installed here
@@ -80,6 +78,7 @@ struct ExportWindow : FormFixture
 TEST_F(ExportWindow, MemoLinesComeFromTheMemosLayout)
 {
     RecordingWordEngine recording;
+    form->setWordEngine(recording.factory());
     pressF5();
     const QList<QByteArray> lines = form->memoLines(1);
     ASSERT_GE(lines.size(), 3) << "the long paragraph wraps into several display lines";
@@ -108,6 +107,7 @@ TEST_F(ExportWindow, UncaughtFailureReachesTheErrorBox)
     recording.prepare = [](RecordingWordBasic &w) {
         w.fail("Insert", QStringLiteral("Сбой вставки"));
     };
+    form->setWordEngine(recording.factory());
     pressF5();
     EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Сбой вставки.")});
     EXPECT_EQ(recording.instances().at(0)->commands().last(), QByteArray("Insert"));
