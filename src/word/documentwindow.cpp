@@ -46,12 +46,6 @@ bool printDialog(QPrinter &printer, QWidget *parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
-std::function<bool(QPrinter &, QWidget *)> &printSetup()
-{
-    static std::function<bool(QPrinter &, QWidget *)> setup = printDialog;
-    return setup;
-}
-
 QString editorName()
 {
     return QStringLiteral("Редактор ZENIR");
@@ -105,11 +99,6 @@ DocumentWindow::~DocumentWindow() = default;
 DocumentViewFactory DocumentWindow::viewFactory()
 {
     return [](BuiltinWordBasic &engine) { return std::make_unique<DocumentWindow>(engine); };
-}
-
-void DocumentWindow::setPrintSetup(std::function<bool(QPrinter &, QWidget *)> setup)
-{
-    printSetup() = setup ? std::move(setup) : printDialog;
 }
 
 void DocumentWindow::setStartFolder(const QString &folder)
@@ -264,7 +253,7 @@ void DocumentWindow::print()
     printer.setPageLayout(page);
     printer.setFullPage(true);
     printer.setDocName(m_engine.documentName());
-    if (!printSetup()(printer, this))
+    if (!(m_printSetup ? m_printSetup : printDialog)(printer, this))
         return;
     // The sheets keep their size, their margins being in the text as on the screen: a page
     // size or margins picked in the dialog would stretch them.

@@ -322,7 +322,7 @@ TEST_F(ExportWindow, SavesDocxAndPdfAndPrints)
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
 
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
-    DocumentWindow::setPrintSetup([&](QPrinter &printer, QWidget *) {
+    w->setPrintSetup([&](QPrinter &printer, QWidget *) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printed);
         printer.setPageSize(QPageSize(QPageSize::Letter)); // the sheets stay A4 all the same
@@ -330,7 +330,6 @@ TEST_F(ExportWindow, SavesDocxAndPdfAndPrints)
         return true;
     });
     w->print();
-    DocumentWindow::setPrintSetup({});
     QFile printedFile(printed);
     ASSERT_TRUE(printedFile.open(QIODevice::ReadOnly));
     const QRegularExpressionMatch box =
