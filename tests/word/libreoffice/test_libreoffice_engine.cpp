@@ -147,12 +147,18 @@ TEST_F(LibreOfficeEngine, TypicalReviewReadsBackAsExported)
 
 TEST_F(LibreOfficeEngine, TakesTheCommandFormsEveryEngineTakes)
 {
-    WordBasicRef shared; // serves the forms that leave the office running
+    // A fresh engine gets an office of its own, on a profile of its own: an office started on
+    // a profile in use hands its work to the office running there.
+    WordBasicRef shared;
+    std::vector<std::unique_ptr<OfficeSandbox>> ownProfiles;
     test::expectCommandForms([&](bool fresh) {
         if (!fresh && shared)
             return shared;
+        const OfficeSandbox *profile = sandbox.get();
+        if (fresh)
+            profile = ownProfiles.emplace_back(std::make_unique<OfficeSandbox>()).get();
         WordBasicRef word =
-            createLibreOfficeWordBasic(sandbox->start(OfficeSandbox::freshPipeName()));
+            createLibreOfficeWordBasic(profile->start(OfficeSandbox::freshPipeName()));
         if (!fresh)
             shared = word;
         return word;
