@@ -10,7 +10,6 @@
 #include "word/builtinwordbasic.h"
 #include "word/documentfiles.h"
 #include "word/export.h"
-#include "word/wordbasicfactory.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,14 +110,12 @@ const SamplePage &samplePage()
 std::shared_ptr<BuiltinWordBasic> exportSample()
 {
     std::shared_ptr<BuiltinWordBasic> engine;
-    setWordEngineFactory([&engine] {
+    ReviewState state;
+    state.Str_Per = true;
+    exportReview(state, samplePage(), [&engine] {
         engine = std::make_shared<BuiltinWordBasic>(DocumentViewFactory());
         return engine;
     });
-    ReviewState state;
-    state.Str_Per = true;
-    exportReview(state, samplePage());
-    setWordEngineFactory({});
     return engine;
 }
 

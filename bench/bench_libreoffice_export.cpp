@@ -1,11 +1,13 @@
 // The export of a review through LibreOffice, the office's start included, against the same
-// command sequence through the built-in engine; and a review with a section of 1 MB.
+// export through the built-in engine; and a review with a section of 1 MB.
 #include "officesandbox.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
-#include "reviewexport.h"
+#include "review/reviewstate.h"
 #include "word/builtinwordbasic.h"
+#include "word/export.h"
 #include "word/libreoffice/libreofficeengine.h"
+#include "word/reviewexpectations.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -26,26 +28,51 @@ bool skipped(benchmark::State &state, bool visible)
     return !why.isEmpty();
 }
 
-// A typical review whose first section holds about 1 MB: paragraphs of a few display lines
+// The typical review whose second section holds about 1 MB: paragraphs of six display lines
 // each, as a memo shows them.
-ReviewTexts reviewWithLargeSection()
+class LargeSectionPage : public FakePage
 {
-    ReviewTexts review = typicalReview();
-    QList<QByteArray> lines;
-    qsizetype size = 0;
-    for (int i = 0; size < 1024 * 1024; ++i) {
-        QByteArray line = cpText(u"Студент самостоятельно выполнил проектирование модулей ") +
-                          QByteArray::number(i) + ' ';
-        if (i % 6 == 5)
-            line += '\r';
-        size += line.size();
-        lines << line;
+public:
+    LargeSectionPage()
+    {
+        qsizetype size = 0;
+        for (int i = 0; size < 1024 * 1024; ++i) {
+            const QByteArray line =
+                cpText(u"Студент самостоятельно выполнил проектирование модулей ") +
+                QByteArray::number(i) + ' ';
+            if (i > 0 && i % 6 == 0)
+                m_text += "\r\n";
+            m_text += line;
+            m_lines << line;
+            size += line.size();
+        }
     }
-    review.sections[1] = lines;
-    return review;
+    QByteArray memoText(int row) const override
+    {
+        return row == 2 ? m_text : FakePage::memoText(row);
+    }
+    QList<QByteArray> memoLines(int row) const override
+    {
+        return row == 2 ? m_lines : FakePage::memoLines(row);
+    }
+
+private:
+    QByteArray m_text;
+    QList<QByteArray> m_lines;
+};
+
+// The export as F5 makes it (hyphenated, not full screen), through an engine that
+// newWordBasic makes.
+std::shared_ptr<WordBasic> exportThrough(FakePage &page, const WordEngineFactory &newWordBasic)
+{
+    ReviewState review;
+    typicalReview(review, page);
+    review.MSW_FS = false;
+    exportReview(review, page, newWordBasic);
+    return review.WordBasicSession;
 }
 
-void exportThroughLibreOffice(benchmark::State &state, const ReviewTexts &review, bool visible)
+void exportThroughLibreOffice(benchmark::State &state, FakePage &page, bool visible)
 {
     if (skipped(state, visible))
         return;
@@ -53,45 +80,48 @@ void exportThroughLibreOffice(benchmark::State &state, const ReviewTexts &review
     for (auto _ : state) {
         LibreOfficeStart start = sandbox.start(OfficeSandbox::freshPipeName());
         start.headless = !visible;
-        WordBasicRef word = createLibreOfficeWordBasic(start);
-        sendReview(*word, review);
-        word->call("AppIsRunning", {{{}, QByteArray("Microsoft Word")}}); // all typed text sent
+        const WordBasicRef word =
+            exportThrough(page, [&] { return createLibreOfficeWordBasic(start); });
+        word->call("AppIsRunning", {wbText("Microsoft Word")}); // all typed text sent
         state.PauseTiming();
-        word->call("FileExit", {{{}, 2}});
+        word->call("FileExit", {wbInt(2)});
         state.ResumeTiming();
+    }
+}
+
+void exportThroughBuiltin(benchmark::State &state, FakePage &page)
+{
+    for (auto _ : state) {
+        const WordBasicRef word = exportThrough(
+            page, [] { return std::make_shared<BuiltinWordBasic>(DocumentViewFactory()); });
+        benchmark::DoNotOptimize(word.get());
     }
 }
 
 void BM_ExportThroughBuiltin(benchmark::State &state)
 {
-    const ReviewTexts review = typicalReview();
-    for (auto _ : state) {
-        BuiltinWordBasic word{DocumentViewFactory()};
-        sendReview(word, review);
-        benchmark::DoNotOptimize(word.document());
-    }
+    FakePage page;
+    exportThroughBuiltin(state, page);
 }
 
 // visible: Writer shows its window (needs a display), as it does for the user: F5 until the
 // document is shown, on a warm profile.
 void BM_ExportThroughLibreOffice(benchmark::State &state, bool visible)
 {
-    exportThroughLibreOffice(state, typicalReview(), visible);
+    FakePage page;
+    exportThroughLibreOffice(state, page, visible);
 }
 
 void BM_LargeSectionThroughLibreOffice(benchmark::State &state)
 {
-    exportThroughLibreOffice(state, reviewWithLargeSection(), false);
+    LargeSectionPage page;
+    exportThroughLibreOffice(state, page, false);
 }
 
 void BM_LargeSectionThroughBuiltin(benchmark::State &state)
 {
-    const ReviewTexts review = reviewWithLargeSection();
-    for (auto _ : state) {
-        BuiltinWordBasic word{DocumentViewFactory()};
-        sendReview(word, review);
-        benchmark::DoNotOptimize(word.document());
-    }
+    LargeSectionPage page;
+    exportThroughBuiltin(state, page);
 }
 
 void BM_LibreOfficeStartOnly(benchmark::State &state)
@@ -103,7 +133,7 @@ void BM_LibreOfficeStartOnly(benchmark::State &state)
         WordBasicRef word =
             createLibreOfficeWordBasic(sandbox.start(OfficeSandbox::freshPipeName()));
         state.PauseTiming();
-        word->call("FileExit", {{{}, 2}});
+        word->call("FileExit", {wbInt(2)});
         state.ResumeTiming();
     }
 }

@@ -11,7 +11,6 @@
 #include "word/builtinwordbasic.h"
 #include "word/documentfiles.h"
 #include "word/export.h"
-#include "word/wordbasicfactory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -232,8 +231,10 @@ void exportReviewToFile(const QString &file, const FolderArgument &folder)
     }
 
     form.ExtendAllMacros();
-    selectWordEngine(builtinEngineName);
-    exportReview(state, form);
+    // The built-in engine, without a window.
+    exportReview(state, form, [] {
+        return WordBasicRef(std::make_shared<BuiltinWordBasic>(DocumentViewFactory()));
+    });
     unattended.throwIfFailed();
 
     const auto engine = std::dynamic_pointer_cast<BuiltinWordBasic>(state.WordBasicSession);

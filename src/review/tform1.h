@@ -82,6 +82,11 @@ public:
 
     // What closing ends besides the window: by default every "Microsoft Word" window's owner.
     void setWindowSweep(std::function<void()> sweep) { m_windowSweep = std::move(sweep); }
+    // What makes the word processor of an export: by default the engine the settings name.
+    void setWordEngine(std::function<std::shared_ptr<WordBasic>()> engine)
+    {
+        m_wordEngine = std::move(engine);
+    }
 
     // Page
     QByteArray memoText(int row) const override;
@@ -132,6 +137,7 @@ private:
     bool m_popupShowing = false;
     int m_lastEnteredRow = 0;
     std::function<void()> m_windowSweep;
+    std::function<std::shared_ptr<WordBasic>()> m_wordEngine;
 };
 
 } // namespace zenir

@@ -10,6 +10,7 @@
 namespace zenir {
 
 class BuiltinWordBasic;
+struct BoundWordCall;
 
 // The window of the built-in engine, as the engine sees it. The engine owns its view.
 class DocumentView
@@ -27,29 +28,22 @@ public:
     virtual bool isOpen() const = 0;
 };
 
+// Makes the window of an engine; an empty factory makes none, and the engine works unseen.
 using DocumentViewFactory = std::function<std::unique_ptr<DocumentView>(BuiltinWordBasic &)>;
-
-// The program installs its window here; without one the engine works unseen.
-void setDocumentViewFactory(DocumentViewFactory factory);
 
 // The built-in word processor behind the WordBasic layer: it carries the commands out on a
 // WordDocument of its own, shown in a window of the program's own, saved as .docx or .pdf.
 //
-// Commands (names and named arguments without case, arguments positional or named):
-// AppShow, AppHide, FileNew [Template "Normal"], SpacePara1, SpacePara15, SpacePara2,
-// ToolsHyphenation [AutoHyphenation], ToggleFull, FormatParagraph [LeftIndent, RightIndent,
-// LineSpacingRule, Alignment, FirstIndent] (points; Word's other arguments are refused),
-// Bold [On] (toggles without On), Insert Text, InsertPara, EditGoTo "l<n>", AppInfo 1 (the
-// operating system) or 2 (the engine's version), FileExit [Save] (2: without saving;
-// 0: asking; 1: saving to the file it came from, else asking), AppIsRunning "Microsoft Word"
-// (-1 while the window is open, 0 after; 0 for any other name).
+// Commands: those of word/commandtable.h, bound and checked there. Indents are in points;
+// Bold toggles without On; AppInfo 1 tells the operating system, 2 the engine's version;
+// FileExit 2 quits without saving, 0 asks about unsaved changes, 1 saves them to the file
+// the document came from, else asks; AppIsRunning answers -1 for "Microsoft Word" while the
+// window is open, 0 after, and 0 for any other name.
 // After the window has closed, AppIsRunning, AppInfo, AppHide and FileExit still answer (the
 // last two changing nothing); every other command fails.
 class BuiltinWordBasic : public WordBasic
 {
 public:
-    // With the view of the installed factory, if there is one.
-    BuiltinWordBasic();
     explicit BuiltinWordBasic(const DocumentViewFactory &viewFactory);
     ~BuiltinWordBasic() override;
 
@@ -74,17 +68,11 @@ public:
     void savePdf(const QString &path) const;
 
 private:
-    struct Command;
-    using Args = QList<QVariant>;
-
     WordDocument &needDocument(const QByteArray &command);
     void changed();
-    QVariant fileNew(const Command &, const Args &);
-    QVariant formatParagraph(const Command &, const Args &);
-    QVariant editGoTo(const Command &, const Args &);
-    QVariant appInfo(const Command &, const Args &);
-    QVariant fileExit(const Command &, const Args &);
-    QVariant appIsRunning(const Command &, const Args &);
+    QVariant fileNew(const BoundWordCall &call);
+    QVariant formatParagraph(const BoundWordCall &call);
+    QVariant fileExit(int save);
 
     std::unique_ptr<WordDocument> m_document;
     std::unique_ptr<DocumentView> m_view;

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/fileerror.h"
+#include "word/commandtable.h"
 
 #include <objbase.h>
 #include <oleauto.h>
@@ -117,8 +118,10 @@ public:
         const bool isRunningQuestion = command.compare("AppIsRunning", Qt::CaseInsensitive) == 0;
         if (isRunningQuestion && m_gone)
             return 0;
+        // Word is asked only what every engine of the program accepts, in the same types.
+        const BoundWordCall bound = bindWordCall(command, args);
         try {
-            return invoke(command, args);
+            return invoke(command, bound.args);
         } catch (const ServerGone &gone) {
             m_gone = true;
             if (isRunningQuestion)

@@ -47,21 +47,6 @@ void appendEscaped(QByteArray &out, QStringView text)
     }
 }
 
-const char *jcValue(Alignment a)
-{
-    switch (a) {
-    case Alignment::Center:
-        return "center";
-    case Alignment::Right:
-        return "right";
-    case Alignment::Justify:
-        return "both";
-    case Alignment::Left:
-        break;
-    }
-    return "left";
-}
-
 // The language of all text, the paragraph marks included, whatever the reader's defaults.
 QByteArray languageXml()
 {
@@ -81,7 +66,7 @@ void appendParagraphProperties(QByteArray &out, const ParagraphFormat &f)
     else
         out += "w:hanging=\"" + QByteArray::number(twips(-f.firstIndent)) + "\"/>";
     out += "<w:jc w:val=\"";
-    out += jcValue(f.alignment);
+    out += alignmentNames(f.alignment).docx;
     out += "\"/><w:rPr>" + languageXml() + "</w:rPr></w:pPr>";
 }
 
@@ -252,21 +237,6 @@ QByteArray odfTextProperties(bool hyphenate)
            "\"/>";
 }
 
-const char *odfAlignment(Alignment a)
-{
-    switch (a) {
-    case Alignment::Center:
-        return "center";
-    case Alignment::Right:
-        return "right";
-    case Alignment::Justify:
-        return "justify";
-    case Alignment::Left:
-        break;
-    }
-    return "left";
-}
-
 QByteArray points(int value)
 {
     return QByteArray::number(value) + "pt";
@@ -340,7 +310,7 @@ QByteArray odtContentXml(const WordDocument &document)
                points(f.leftIndent) + "\" fo:margin-right=\"" + points(f.rightIndent) +
                "\" fo:text-indent=\"" + points(f.firstIndent) + "\" fo:line-height=\"" +
                QByteArray::number(int(f.spacing) * 100 / 240) + "%\" fo:text-align=\"" +
-               odfAlignment(f.alignment) + "\"/>" + odfTextProperties(document.autoHyphenation()) +
+               alignmentNames(f.alignment).odf + "\"/>" + odfTextProperties(document.autoHyphenation()) +
                "</style:style>";
     }
     out += "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "

@@ -46,12 +46,6 @@ bool printDialog(QPrinter &printer, QWidget *parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
-std::function<bool(QPrinter &, QWidget *)> &printSetup()
-{
-    static std::function<bool(QPrinter &, QWidget *)> setup = printDialog;
-    return setup;
-}
-
 QString editorName()
 {
     return QStringLiteral("Редактор ZENIR");
@@ -102,15 +96,9 @@ DocumentWindow::DocumentWindow(BuiltinWordBasic &engine) : m_engine(engine)
 
 DocumentWindow::~DocumentWindow() = default;
 
-void DocumentWindow::install()
+DocumentViewFactory DocumentWindow::viewFactory()
 {
-    setDocumentViewFactory(
-        [](BuiltinWordBasic &engine) { return std::make_unique<DocumentWindow>(engine); });
-}
-
-void DocumentWindow::setPrintSetup(std::function<bool(QPrinter &, QWidget *)> setup)
-{
-    printSetup() = setup ? std::move(setup) : printDialog;
+    return [](BuiltinWordBasic &engine) { return std::make_unique<DocumentWindow>(engine); };
 }
 
 void DocumentWindow::setStartFolder(const QString &folder)
@@ -265,7 +253,7 @@ void DocumentWindow::print()
     printer.setPageLayout(page);
     printer.setFullPage(true);
     printer.setDocName(m_engine.documentName());
-    if (!printSetup()(printer, this))
+    if (!(m_printSetup ? m_printSetup : printDialog)(printer, this))
         return;
     // The sheets keep their size, their margins being in the text as on the screen: a page
     // size or margins picked in the dialog would stretch them.

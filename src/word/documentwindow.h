@@ -24,16 +24,19 @@ public:
     ~DocumentWindow() override;
 
     // The windows the program gives its built-in engines.
-    static void install();
+    static DocumentViewFactory viewFactory();
     // Where the save dialogs start until the user saves a document somewhere: the current
     // directory when the program started, unless set here (which also forgets where the
     // user saved last).
     static void setStartFolder(const QString &folder);
     // Where the next save dialog starts.
     static QString saveFolder();
-    // The print dialog; tests replace it (an empty function brings the dialog back).
-    // Answers whether to print.
-    static void setPrintSetup(std::function<bool(QPrinter &, QWidget *)> setup);
+    // What sets the printer up before this window prints, answering whether to print: the
+    // print dialog unless replaced here.
+    void setPrintSetup(std::function<bool(QPrinter &, QWidget *)> setup)
+    {
+        m_printSetup = std::move(setup);
+    }
 
     // DocumentView
     void setShown(bool shown) override;
@@ -66,6 +69,7 @@ private:
     bool m_open = true;
     bool m_refreshQueued = false;
     bool m_closingWithoutAsking = false;
+    std::function<bool(QPrinter &, QWidget *)> m_printSetup;
 };
 
 } // namespace zenir

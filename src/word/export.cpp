@@ -6,19 +6,16 @@
 #include "review/page.h"
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
-#include "word/wordbasicfactory.h"
+#include "word/alignment.h"
 
 namespace zenir {
 namespace {
 
-// WordBasic's paragraph alignments.
-enum WordAlignment { Left = 0, Centred = 1, Right = 2, Justified = 3 };
-
-void formatParagraph(const WordBasicRef &word, int alignment, int firstIndent)
+void formatParagraph(const WordBasicRef &word, Alignment alignment, int firstIndent)
 {
     callWord(word, "FormatParagraph",
-             {wbNamed("LeftIndent", 0), wbNamed("RightIndent", 0), wbNamed("Alignment", alignment),
-              wbNamed("FirstIndent", firstIndent)});
+             {wbNamed("LeftIndent", 0), wbNamed("RightIndent", 0),
+              wbNamed("Alignment", int(alignment)), wbNamed("FirstIndent", firstIndent)});
 }
 
 void insert(const WordBasicRef &word, const QByteArray &text)
@@ -80,7 +77,7 @@ QList<QByteArray> sectionInserts(const QByteArray &memoText, const QList<QByteAr
     return out;
 }
 
-void exportReview(ReviewState &state, const Page &page)
+void exportReview(ReviewState &state, const Page &page, const WordEngineFactory &newWordBasic)
 {
     // The instance of an earlier export is hidden and asked to quit.
     if (state.WordBasicSession) {
@@ -90,7 +87,10 @@ void exportReview(ReviewState &state, const Page &page)
 
     // A new instance; storing it releases the old one.
     try {
-        state.WordBasicSession = createWordBasic("Word.Basic");
+        WordBasicRef made = newWordBasic ? newWordBasic() : nullptr;
+        if (!made)
+            throw Error(QStringLiteral("Не удалось создать объект Word.Basic"));
+        state.WordBasicSession = std::move(made);
     } catch (const Error &e) {
         // The engine's reason (not installed, did not answer in time, start cancelled)
         // follows on a line of its own.
@@ -122,7 +122,7 @@ void exportReview(ReviewState &state, const Page &page)
         callWord(word, "ToggleFull");
 
     // Header and title, centred; each Bold toggles.
-    formatParagraph(word, Centred, 0);
+    formatParagraph(word, Alignment::Center, 0);
     callWord(word, "Bold");
     insert(word, joined({state.Head_1, "\r\r"}));
     insert(word, joined({state.Head_2, "\r\r"}));
@@ -137,16 +137,16 @@ void exportReview(ReviewState &state, const Page &page)
     // The five sections, justified with an indented first line.
     for (int row = 1; row <= sectionCount; ++row) {
         callWord(word, "InsertPara");
-        formatParagraph(word, Justified, 15);
+        formatParagraph(word, Alignment::Justify, 15);
         for (const QByteArray &text : sectionInserts(page.memoText(row), page.memoLines(row)))
             insert(word, text);
     }
 
     // The footer: post on the left, name on the right.
     callWord(word, "InsertPara");
-    formatParagraph(word, Left, 0);
+    formatParagraph(word, Alignment::Left, 0);
     insert(word, joined({"\r", state.Foot_11, "\n", state.Foot_12, "\r"}));
-    formatParagraph(word, Right, 0);
+    formatParagraph(word, Alignment::Right, 0);
     insert(word, state.Foot_2.bytes());
 
     callWord(word, "EditGoTo", {wbText("l12")});

@@ -1,18 +1,26 @@
 #pragma once
 
+#include "word/wordbasic.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <functional>
 
 namespace zenir {
 
 class Page;
 struct ReviewState;
 
-// The review page as a new document through a new "Word.Basic" instance, which then stays
-// in state.WordBasicSession. A failed creation and a failed FileNew are shown in their own
-// message boxes and end the export; every other failure is thrown on to the caller.
-void exportReview(ReviewState &state, const Page &page);
+// Makes a new "Word.Basic" instance through one engine. It reports a failed creation by
+// throwing Error; answering nothing counts as failed too.
+using WordEngineFactory = std::function<WordBasicRef()>;
+
+// The review page as a new document through a new "Word.Basic" instance that newWordBasic
+// makes, which then stays in state.WordBasicSession. A failed creation and a failed FileNew
+// are shown in their own message boxes and end the export; every other failure is thrown on
+// to the caller.
+void exportReview(ReviewState &state, const Page &page, const WordEngineFactory &newWordBasic);
 
 // Asks the word processor of state.WordBasicSession to quit without saving, unless its
 // version is on the list state.BanFileExit. Nothing happens for an empty session.

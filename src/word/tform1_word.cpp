@@ -10,7 +10,6 @@
 #include "word/libreoffice/libreofficeengine.h"
 #include "word/libreoffice/officesession.h"
 #include "word/libreoffice/statusline.h"
-#include "word/wordbasicfactory.h"
 
 #include <QPointer>
 
@@ -36,21 +35,26 @@ void TForm1::Run_MS_Word()
 {
     if (refusedWhileOfficeBusy())
         return;
-    // The built-in engine shows its documents in a window of the program's own.
-    static const bool windowInstalled = (DocumentWindow::install(), true);
-    Q_UNUSED(windowInstalled);
-    // The engine named by the settings serves this export; LibreOffice Writer reports its
-    // (slow) start in this window, where it can be cancelled.
+    if (m_wordEngine) {
+        exportReview(m_state, *this, m_wordEngine);
+        return;
+    }
+    // The engine named by the settings serves this export; the built-in one shows its
+    // document in a window of the program's own, and LibreOffice Writer reports its (slow)
+    // start in this window, where it can be cancelled.
     const WordEngine engine = wordEngineFromSetting(m_state.WordEngine.bytes());
-    registerWordEngine("settings", [window = QPointer<QMainWindow>(this), engine] {
+    exportReview(m_state, *this, [window = QPointer<QMainWindow>(this), engine] {
         LibreOfficeStart start;
         start.keepOffice = true; // a second export reuses the office of the first
         showStartIn(start, window.data());
         return createWordBasicForEngine(
-            engine, [] { return WordBasicRef(std::make_shared<BuiltinWordBasic>()); }, start);
+            engine,
+            [] {
+                return WordBasicRef(
+                    std::make_shared<BuiltinWordBasic>(DocumentWindow::viewFactory()));
+            },
+            start);
     });
-    selectWordEngine("settings");
-    exportReview(m_state, *this);
 }
 
 void TForm1::FormClose(bool &close)

@@ -33,25 +33,10 @@ HyphenatedText laidOut(const WordDocument &document, qsizetype paragraph)
     return hyphenate(text);
 }
 
-Qt::Alignment qtAlignment(Alignment a)
-{
-    switch (a) {
-    case Alignment::Center:
-        return Qt::AlignHCenter;
-    case Alignment::Right:
-        return Qt::AlignRight;
-    case Alignment::Justify:
-        return Qt::AlignJustify;
-    case Alignment::Left:
-        break;
-    }
-    return Qt::AlignLeft;
-}
-
 QTextBlockFormat blockFormat(const ParagraphFormat &f)
 {
     QTextBlockFormat bf;
-    bf.setAlignment(qtAlignment(f.alignment));
+    bf.setAlignment(alignmentNames(f.alignment).qt);
     bf.setLeftMargin(pointsToLayout(f.leftIndent));
     bf.setRightMargin(pointsToLayout(f.rightIndent));
     bf.setTextIndent(pointsToLayout(f.firstIndent));

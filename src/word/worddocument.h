@@ -1,5 +1,6 @@
 #pragma once
 
+#include "word/alignment.h"
 #include "word/pagesetup.h"
 
 #include <QFont>
@@ -11,9 +12,6 @@
 class QTextDocument;
 
 namespace zenir {
-
-// Paragraph alignment, numbered as WordBasic numbers it.
-enum class Alignment { Left = 0, Center = 1, Right = 2, Justify = 3 };
 
 // Line spacing in 240ths of a line, as Office Open XML writes it with the automatic rule.
 enum class LineSpacing { Single = 240, OneAndHalf = 360, Double = 480 };

@@ -1,3 +1,4 @@
+#include "commandforms.h"
 #include "fakepage.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
@@ -8,7 +9,6 @@
 #include "word/builtinwordbasic.h"
 #include "word/export.h"
 #include "word/hyphenation.h"
-#include "word/wordbasicfactory.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QSysInfo>
@@ -70,8 +70,6 @@ struct ExportedReview : ::testing::Test
 
     void SetUp() override
     {
-        setWordEngineFactory(
-            [] { return std::make_shared<BuiltinWordBasic>(DocumentViewFactory()); });
         state.Head_51 = cpText(u"Учет овец ");
         state.Head_52 = cpText(u"в хозяйстве");
         state.Foot_11 = cpText(u"Руководитель ");
@@ -80,7 +78,11 @@ struct ExportedReview : ::testing::Test
         page.setSection(1, {{u(u"Работа посвящена "), u(u"учету овец.")}, {u(u"Второй абзац.")}});
         page.setSection(5, {{u(u"Оценка: отлично.")}});
     }
-    void TearDown() override { setWordEngineFactory({}); }
+    void exportNow()
+    {
+        exportReview(state, page,
+                     [] { return std::make_shared<BuiltinWordBasic>(DocumentViewFactory()); });
+    }
 
     BuiltinWordBasic &engine()
     {
@@ -94,7 +96,7 @@ TEST_F(ExportedReview, DocumentModelAfterTheExport)
 {
     state.Str_Sp = 2;
     state.Str_Per = true;
-    exportReview(state, page);
+    exportNow();
     ASSERT_TRUE(dialogs.messages.isEmpty());
     const WordDocument &doc = *engine().document();
     EXPECT_TRUE(doc.autoHyphenation());
@@ -270,6 +272,12 @@ TEST_F(Engine, NamesIgnoreCaseAndPositionsFollowWord)
     EXPECT_TRUE(doc().autoHyphenation());
     run("ToolsHyphenation", {wbNamed("AutoHyphenation", 0)});
     EXPECT_FALSE(doc().autoHyphenation());
+}
+
+TEST(BuiltinEngine, TakesTheCommandFormsEveryEngineTakes)
+{
+    test::expectCommandForms(
+        [](bool) { return std::make_shared<BuiltinWordBasic>(DocumentViewFactory()); });
 }
 
 TEST(BuiltinEngine, DocumentCommandsNeedANewDocument)

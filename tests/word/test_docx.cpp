@@ -8,7 +8,6 @@
 #include "word/builtinwordbasic.h"
 #include "word/documentfiles.h"
 #include "word/export.h"
-#include "word/wordbasicfactory.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,12 +47,10 @@ struct ExportedDocx : ::testing::Test
         state.Foot_2 = cpText(u"Петров П. П.");
         page.setSection(1, {{u(u"Работа посвящена "), u(u"учету овец.")}, {u(u"Второй\tабзац.")}});
         page.setSection(5, {{u(u"Оценка: отлично.")}});
-        setWordEngineFactory([this] {
+        exportReview(state, page, [this] {
             engine = std::make_shared<BuiltinWordBasic>(DocumentViewFactory());
             return engine;
         });
-        exportReview(state, page);
-        setWordEngineFactory({});
         ASSERT_TRUE(engine && engine->document());
     }
     const WordDocument &doc() { return *engine->document(); }

@@ -1,8 +1,7 @@
 #include "platform/codepage.h"
 #include "review/tform1.h"
 #include "support/formfixture.h"
-#include "word/recordingwordbasic.h"
-#include "word/wordbasicfactory.h"
+#include "support/recordingwordbasic.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +46,7 @@ struct ExitFixture : FormFixture
     // unless told otherwise.
     RecordingWordBasic &exported(std::initializer_list<int> running, bool isWord = true)
     {
-        state.WordBasicSession = createWordBasic("Word.Basic");
+        state.WordBasicSession = engine.factory()();
         RecordingWordBasic &word = *engine.instances().back();
         word.setWord(isWord);
         for (int r : running)

@@ -3,9 +3,9 @@
 #include "platform/error.h"
 #include "review/reviewstate.h"
 #include "reviewexpectations.h"
+#include "support/recordingwordbasic.h"
 #include "support/scripteddialogs.h"
 #include "word/export.h"
-#include "word/recordingwordbasic.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST_F(ExportFixture, TypicalReviewSendsTheWholeSequence)
 {
     typicalReview(state, page);
 
-    exportReview(state, page);
+    exportReview(state, page, engine.factory());
 
     EXPECT_EQ(engine.journal().front(), "#1 created");
     EXPECT_EQ(transcript(), typicalReviewCalls());
@@ -67,7 +67,7 @@ TEST_F(ExportFixture, TypicalReviewSendsTheWholeSequence)
 TEST_F(ExportFixture, EmptyMemoStillGetsItsParagraph)
 {
     page.setSection(2, {{QStringLiteral("Текст.")}});
-    exportReview(state, page);
+    exportReview(state, page, engine.factory());
     EXPECT_EQ(section(1), (Lines{"InsertPara()", justified}));
     EXPECT_EQ(section(2), (Lines{"InsertPara()", justified, "Insert(\"Текст.\")"}));
     EXPECT_EQ(section(3), (Lines{"InsertPara()", justified}));
@@ -77,7 +77,7 @@ TEST_F(ExportFixture, WrappedParagraphGoesAsSeveralInserts)
 {
     page.setSection(1, {{QStringLiteral("Первая строка абзаца, "), QStringLiteral("вторая строка "),
                          QStringLiteral("и третья.")}});
-    exportReview(state, page);
+    exportReview(state, page, engine.factory());
     EXPECT_EQ(section(1), (Lines{"InsertPara()", justified, "Insert(\"Первая строка абзаца, \")",
                                  "Insert(\"вторая строка \")", "Insert(\"и третья.\")"}));
 }
@@ -88,7 +88,7 @@ TEST_F(ExportFixture, TypedParagraphsReachTheDocumentAsParagraphs)
                         {},
                         {QStringLiteral("Начало второго.")},
                         {QStringLiteral("Последний.")}});
-    exportReview(state, page);
+    exportReview(state, page, engine.factory());
     EXPECT_EQ(section(3), (Lines{"InsertPara()", justified, "Insert(\"Первый абзац, \")",
                                  "Insert(\"его конец.\\r\")", "Insert(\"\\r\")",
                                  "Insert(\"Начало второго.\\r\")", "Insert(\"Последний.\")"}));
@@ -117,7 +117,7 @@ TEST_F(ExportFixture, LineSpacingFollowsStrSp)
     for (const auto &c : cases) {
         state.WordBasicSession.reset();
         state.Str_Sp = c.sp;
-        exportReview(state, page);
+        exportReview(state, page, engine.factory());
         const Lines t = engine.instances().back()->transcript();
         ASSERT_GE(t.size(), 3u);
         EXPECT_EQ(t[2],
@@ -134,7 +134,7 @@ TEST_F(ExportFixture, LongTextsAreSentWhole)
     state.Head_51 = QByteArray(255, 'T');
     state.Foot_11 = QByteArray(200, 'F');
     state.Foot_12 = QByteArray(255, 'G');
-    exportReview(state, page);
+    exportReview(state, page, engine.factory());
     const QList<RecordingWordBasic::Call> &calls = word().calls();
     auto insertWith = [&](char c) {
         for (const auto &call : calls)
@@ -153,8 +153,8 @@ TEST_F(ExportFixture, SecondExportHidesTheFirstAndAsksItToQuit)
     engine.prepare = [](RecordingWordBasic &w) {
         w.answer("AppInfo", QVariant(QByteArray("8.0")));
     };
-    exportReview(state, page);
-    exportReview(state, page);
+    exportReview(state, page, engine.factory());
+    exportReview(state, page, engine.factory());
     const auto &j = engine.journal();
     const auto created2 = std::find(j.begin(), j.end(), "#2 created");
     ASSERT_NE(created2, j.end());
@@ -171,8 +171,8 @@ TEST_F(ExportFixture, BannedVersionIsNotAskedToQuit)
     engine.prepare = [](RecordingWordBasic &w) {
         w.answer("AppInfo", QVariant(QByteArray("8.0")));
     };
-    exportReview(state, page);
-    exportReview(state, page);
+    exportReview(state, page, engine.factory());
+    exportReview(state, page, engine.factory());
     const Lines first = transcript(1);
     EXPECT_EQ(Lines(first.end() - 3, first.end()),
               (Lines{"EditGoTo(\"l12\")", "AppHide()", "AppInfo(2)"}));
@@ -206,9 +206,9 @@ TEST_F(ExportFixture, FileExitIfPossibleFollowsTheBanList)
 
 TEST_F(ExportFixture, FailedCreationShowsItsBoxAndKeepsTheOldSession)
 {
-    exportReview(state, page);
+    exportReview(state, page, engine.factory());
     engine.failCreation = QStringLiteral("Недопустимая строка с указанием класса");
-    exportReview(state, page);
+    exportReview(state, page, engine.factory());
 
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
@@ -221,12 +221,22 @@ TEST_F(ExportFixture, FailedCreationShowsItsBoxAndKeepsTheOldSession)
     EXPECT_EQ(transcript(1).back(), "FileExit(2)");
 }
 
+TEST_F(ExportFixture, AnEngineThatMakesNothingFailsTheCreation)
+{
+    exportReview(state, page, [] { return WordBasicRef(); });
+
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+        QStringLiteral("Невозможно работать с Word.Basic. Извините, это конец...\n")));
+    EXPECT_FALSE(state.WordBasicSession);
+}
+
 TEST_F(ExportFixture, FailedFileNewShowsItsBoxAndEndsTheExport)
 {
     engine.prepare = [](RecordingWordBasic &w) {
         w.fail("FileNew", QStringLiteral("Нет шаблона"));
     };
-    exportReview(state, page);
+    exportReview(state, page, engine.factory());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(dialogs.messages[0].text,
@@ -242,7 +252,7 @@ TEST_F(ExportFixture, OtherFailuresStopTheExportAndReachTheCaller)
     };
     state.MSW_FS = true;
     try {
-        exportReview(state, page);
+        exportReview(state, page, engine.factory());
         FAIL() << "no error";
     } catch (const Error &e) {
         EXPECT_EQ(e.text(), QStringLiteral("Сбой вызова"));
@@ -258,14 +268,14 @@ TEST_F(ExportFixture, FailureOfTheOldInstanceStopsBeforeCreation)
     auto old = std::make_shared<RecordingWordBasic>();
     old->fail("AppHide", QStringLiteral("Сервер RPC недоступен"));
     state.WordBasicSession = old;
-    EXPECT_THROW(exportReview(state, page), Error);
+    EXPECT_THROW(exportReview(state, page, engine.factory()), Error);
     EXPECT_EQ(engine.creationAttempts(), 0);
     EXPECT_EQ(state.WordBasicSession, old);
 
     auto old2 = std::make_shared<RecordingWordBasic>();
     old2->fail("FileExit", QStringLiteral("Сервер RPC недоступен"));
     state.WordBasicSession = old2;
-    EXPECT_THROW(exportReview(state, page), Error);
+    EXPECT_THROW(exportReview(state, page, engine.factory()), Error);
     EXPECT_EQ(old2->transcript(), (Lines{"AppHide()", "AppInfo(2)", "FileExit(2)"}));
     EXPECT_EQ(engine.creationAttempts(), 0);
 }

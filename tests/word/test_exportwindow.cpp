@@ -4,11 +4,10 @@
 #include "review/tform1.h"
 #include "support/formfixture.h"
 #include "support/pdf.h"
+#include "support/recordingwordbasic.h"
 #include "word/builtinwordbasic.h"
 #include "word/documentwindow.h"
 #include "word/pageview.h"
-#include "word/recordingwordbasic.h"
-#include "word/wordbasicfactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +39,6 @@ struct ExportWindow : FormFixture
 {
     void SetUp() override
     {
-        DocumentWindow::install();
         startForm();
         DocumentWindow::setStartFolder(dir.path());
         state.WordEngine = "builtin"; // whether or not LibreOffice is installed here
@@ -76,6 +74,7 @@ struct ExportWindow : FormFixture
 TEST_F(ExportWindow, MemoLinesComeFromTheMemosLayout)
 {
     RecordingWordEngine recording;
+    form->setWordEngine(recording.factory());
     pressF5();
     const QList<QByteArray> lines = form->memoLines(1);
     ASSERT_GE(lines.size(), 3) << "the long paragraph wraps into several display lines";
@@ -104,6 +103,7 @@ TEST_F(ExportWindow, UncaughtFailureReachesTheErrorBox)
     recording.prepare = [](RecordingWordBasic &w) {
         w.fail("Insert", QStringLiteral("Сбой вставки"));
     };
+    form->setWordEngine(recording.factory());
     pressF5();
     EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Сбой вставки.")});
     EXPECT_EQ(recording.instances().at(0)->commands().last(), QByteArray("Insert"));
@@ -312,7 +312,7 @@ TEST_F(ExportWindow, SavesDocxAndPdfAndPrints)
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
 
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
-    DocumentWindow::setPrintSetup([&](QPrinter &printer, QWidget *) {
+    w->setPrintSetup([&](QPrinter &printer, QWidget *) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printed);
         printer.setPageSize(QPageSize(QPageSize::Letter)); // the sheets stay A4 all the same
@@ -320,7 +320,6 @@ TEST_F(ExportWindow, SavesDocxAndPdfAndPrints)
         return true;
     });
     w->print();
-    DocumentWindow::setPrintSetup({});
     QFile printedFile(printed);
     ASSERT_TRUE(printedFile.open(QIODevice::ReadOnly));
     const QRegularExpressionMatch box =

@@ -1,29 +1,13 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "support/errors.h"
-#include "word/builtinwordbasic.h"
+#include "support/recordingwordbasic.h"
+#include "word/commandtable.h"
 #include "word/export.h"
-#include "word/recordingwordbasic.h"
-#include "word/wordbasicfactory.h"
 
 #include <gtest/gtest.h>
 
 using namespace zenir;
-
-namespace {
-
-// Restores the process's engine choice after a test that changes it.
-struct EngineChoice : ::testing::Test
-{
-    QByteArray selected = selectedWordEngine();
-    void TearDown() override
-    {
-        setWordEngineFactory({});
-        selectWordEngine(selected);
-    }
-};
-
-} // namespace
 
 TEST(WordBasicLayer, CallOnAnEmptySessionFailsWithText)
 {
@@ -51,50 +35,54 @@ TEST(WordBasicLayer, ArgumentsCompareByTypeAndValue)
     EXPECT_EQ(wbNamed("On", QByteArray("x")), (WordBasicArg{"On", QVariant(QByteArray("x"))}));
 }
 
-TEST_F(EngineChoice, BuiltinIsTheDefaultEngine)
+TEST(CommandTable, BindsInWordsOrderAndCoercesToTheArgumentsTypes)
 {
-    EXPECT_EQ(selectedWordEngine(), QByteArray("builtin"));
-    EXPECT_TRUE(hasWordEngine("builtin"));
-    setDocumentViewFactory({}); // no window for this check
-    const WordBasicRef word = createWordBasic("Word.Basic");
-    ASSERT_TRUE(word);
-    EXPECT_NE(dynamic_cast<BuiltinWordBasic *>(word.get()), nullptr);
-    EXPECT_TRUE(createWordBasic("word.basic")); // identifiers ignore case
+    const BoundWordCall call =
+        bindWordCall("formatparagraph", {wbInt(5), wbNamed("firstindent", QByteArray(" 12 ")),
+                                         wbNamed("ALIGNMENT", 3)});
+    EXPECT_EQ(call.id(), WordCommand::FormatParagraph);
+    EXPECT_EQ(QByteArray(call.spec->name), QByteArray("FormatParagraph"));
+    ASSERT_EQ(call.values.size(), 15); // Word's fifteen, from LeftIndent to FirstIndent
+    EXPECT_EQ(call.values[0], QVariant(5));
+    EXPECT_EQ(call.values[6], QVariant(3));
+    EXPECT_EQ(call.values[14], QVariant(12));
+    EXPECT_EQ(call.integer("FirstIndent", 0), 12);
+    EXPECT_FALSE(call.has("RightIndent"));
+    EXPECT_EQ(call.integer("RightIndent", -7), -7);
+    // What is passed on keeps the caller's names and order, with the values coerced.
+    EXPECT_EQ(call.args,
+              (QList<WordBasicArg>{wbInt(5), wbNamed("firstindent", 12), wbNamed("ALIGNMENT", 3)}));
+
+    EXPECT_EQ(bindWordCall("Insert", {wbInt(-4)}).text("Text"), QByteArray("-4"));
+    EXPECT_EQ(bindWordCall("EditGoTo", {wbText(" L3 ")}).text("Destination"), QByteArray(" L3 "));
+    EXPECT_EQ(goToLine(" L3 "), 3);
 }
 
-TEST_F(EngineChoice, CreationFailuresCarryText)
+TEST(CommandTable, EachFaultHasItsMessage)
 {
-    EXPECT_TRUE(errorOf([] {
-                    createWordBasic("Excel.Application");
-                }).contains(QStringLiteral("Excel.Application")));
-
-    selectWordEngine("libreoffice-missing");
-    EXPECT_TRUE(errorOf([] {
-                    createWordBasic("Word.Basic");
-                }).contains(QStringLiteral("libreoffice-missing")));
-
-    registerWordEngine("broken", [] { return WordBasicRef(); });
-    selectWordEngine("broken");
-    EXPECT_NE(errorOf([] { createWordBasic("Word.Basic"); }), QStringLiteral("<no error>"));
-
-    registerWordEngine("throwing",
-                       []() -> WordBasicRef { throw Error(QStringLiteral("нет офиса")); });
-    selectWordEngine("throwing");
-    EXPECT_EQ(errorOf([] { createWordBasic("Word.Basic"); }), QStringLiteral("нет офиса"));
-}
-
-TEST_F(EngineChoice, RegisteredEngineIsChosenAndTheOverrideComesFirst)
-{
-    auto named = std::make_shared<RecordingWordBasic>();
-    registerWordEngine("mine", [named] { return named; });
-    selectWordEngine("mine");
-    EXPECT_EQ(createWordBasic("Word.Basic"), named);
-
-    auto first = std::make_shared<RecordingWordBasic>();
-    setWordEngineFactory([first] { return first; });
-    EXPECT_EQ(createWordBasic("Word.Basic"), first);
-    setWordEngineFactory({});
-    EXPECT_EQ(createWordBasic("Word.Basic"), named);
+    const struct
+    {
+        QByteArray command;
+        QList<WordBasicArg> args;
+        const char16_t *message;
+    } cases[] = {
+        {"FileSave", {}, u"Неизвестная команда WordBasic: FileSave"},
+        {"Insert", {wbText("a"), wbText("b")}, u"Слишком много аргументов у команды Insert"},
+        {"Bold", {wbNamed("Off", 1)}, u"У команды Bold нет аргумента Off"},
+        {"Bold", {wbInt(1), wbNamed("on", 0)}, u"Аргумент On команды Bold задан дважды"},
+        {"FormatParagraph",
+         {wbNamed("after", 6)},
+         u"Аргумент After команды FormatParagraph не поддерживается"},
+        {"Insert",
+         {{"Text", QVariant(1.5)}},
+         u"Аргумент Text команды Insert должен быть текстом или числом"},
+        {"Bold", {wbText("да")}, u"Аргумент On команды Bold должен быть числом"},
+        {"AppInfo", {wbInt(0)}, u"Значение Type команды AppInfo вне пределов: 0"},
+        {"AppIsRunning", {}, u"У команды AppIsRunning не задан аргумент WindowName"},
+        {"EditGoTo", {wbText("l")}, u"Переход \"l\" не поддерживается"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(errorOf([&] { bindWordCall(c.command, c.args); }), QString::fromUtf16(c.message));
 }
 
 TEST(RecordingEngine, RecordsCallsAndAnswersAsScripted)
@@ -128,28 +116,23 @@ TEST(RecordingEngine, DescribesCallsReadably)
     EXPECT_EQ(describeCall("AppHide", {}), "AppHide()");
 }
 
-TEST(RecordingEngine, InstallsItselfAndCanFailCreation)
+TEST(RecordingEngine, NumbersItsInstancesAndCanFailCreation)
 {
-    {
-        RecordingWordEngine engine;
-        engine.prepare = [](RecordingWordBasic &w) {
-            w.answer("AppInfo", QVariant(QByteArray("9.0")));
-        };
-        const WordBasicRef a = createWordBasic("Word.Basic");
-        a->call("AppShow");
-        engine.failCreation = QStringLiteral("Класс не зарегистрирован");
-        EXPECT_EQ(errorOf([] { createWordBasic("Word.Basic"); }),
-                  QStringLiteral("Класс не зарегистрирован"));
-        EXPECT_EQ(engine.creationAttempts(), 2);
-        ASSERT_EQ(engine.instances().size(), 1);
-        EXPECT_EQ(engine.instances()[0], a);
-        EXPECT_EQ(a->call("AppInfo", {wbInt(2)}), QVariant(QByteArray("9.0")));
-        EXPECT_EQ(engine.journal(), (std::vector<std::string>{"#1 created", "#1 AppShow()",
-                                                              "creation failed", "#1 AppInfo(2)"}));
-    }
-    // Gone with the engine: the default choice serves again.
-    setDocumentViewFactory({});
-    EXPECT_NE(dynamic_cast<BuiltinWordBasic *>(createWordBasic("Word.Basic").get()), nullptr);
+    RecordingWordEngine engine;
+    engine.prepare = [](RecordingWordBasic &w) {
+        w.answer("AppInfo", QVariant(QByteArray("9.0")));
+    };
+    const WordEngineFactory create = engine.factory();
+    const WordBasicRef a = create();
+    a->call("AppShow");
+    engine.failCreation = QStringLiteral("Класс не зарегистрирован");
+    EXPECT_EQ(errorOf([&] { create(); }), QStringLiteral("Класс не зарегистрирован"));
+    EXPECT_EQ(engine.creationAttempts(), 2);
+    ASSERT_EQ(engine.instances().size(), 1);
+    EXPECT_EQ(engine.instances()[0]->number(), 1);
+    EXPECT_EQ(a->call("AppInfo", {wbInt(2)}), QVariant(QByteArray("9.0")));
+    EXPECT_EQ(engine.journal(), (std::vector<std::string>{"#1 created", "#1 AppShow()",
+                                                          "creation failed", "#1 AppInfo(2)"}));
 }
 
 TEST(StrPosList, EntriesEndWithTheDelimiter)

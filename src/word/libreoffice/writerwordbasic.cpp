@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "word/alignment.h"
+#include "word/commandtable.h"
 #include "word/libreoffice/officeprocess.h"
 #include "word/pagesetup.h"
 
@@ -127,92 +129,6 @@ constexpr int pointsToHundredthMm(double points)
     return int(points * 2540.0 / 72.0 + (points < 0 ? -0.5 : 0.5));
 }
 
-// The arguments of one call, looked up by name (letter case does not count, as with
-// late-bound automation) or by position.
-class Args
-{
-public:
-    Args(const QByteArray &command, const QList<WordBasicArg> &list)
-        : m_command(command), m_list(list)
-    {
-    }
-
-    // Fails on a name not in names or on more than maxPositional positional arguments.
-    void accept(std::initializer_list<const char *> names, int maxPositional) const
-    {
-        int positional = 0;
-        for (const WordBasicArg &a : m_list) {
-            if (a.name.isEmpty()) {
-                if (++positional > maxPositional)
-                    throw Error(QStringLiteral("У команды %1 слишком много аргументов")
-                                    .arg(QString::fromLatin1(m_command)));
-                continue;
-            }
-            bool known = false;
-            for (const char *n : names)
-                known = known || a.name.compare(n, Qt::CaseInsensitive) == 0;
-            if (!known)
-                throw Error(QStringLiteral("У команды %1 нет аргумента %2")
-                                .arg(QString::fromLatin1(m_command), QString::fromLatin1(a.name)));
-        }
-    }
-
-    // The named argument, else the positional one at index (-1: none).
-    const QVariant *find(const char *name, int index = -1) const
-    {
-        for (const WordBasicArg &a : m_list)
-            if (!a.name.isEmpty() && a.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &a.value;
-        int positional = 0;
-        for (const WordBasicArg &a : m_list)
-            if (a.name.isEmpty() && positional++ == index)
-                return &a.value;
-        return nullptr;
-    }
-
-    int integer(const QVariant &v) const
-    {
-        if (v.typeId() == QMetaType::QByteArray) {
-            bool ok = false;
-            const int n = v.toByteArray().trimmed().toInt(&ok);
-            if (ok)
-                return n;
-        } else if (v.canConvert<int>()) {
-            return v.toInt();
-        }
-        throw Error(QStringLiteral("Аргумент команды %1 неверного типа")
-                        .arg(QString::fromLatin1(m_command)));
-    }
-
-    QByteArray text(const QVariant &v) const
-    {
-        if (v.typeId() == QMetaType::QByteArray)
-            return v.toByteArray();
-        return QByteArray::number(integer(v));
-    }
-
-    // A measure in points: an integer, or a text holding a number of points.
-    double points(const QVariant &v) const
-    {
-        if (v.typeId() == QMetaType::QByteArray) {
-            QByteArray t = v.toByteArray().trimmed();
-            if (t.endsWith("pt"))
-                t.chop(2);
-            bool ok = false;
-            const double d = t.trimmed().replace(',', '.').toDouble(&ok);
-            if (ok)
-                return d;
-            throw Error(QStringLiteral("Аргумент команды %1 неверного типа")
-                            .arg(QString::fromLatin1(m_command)));
-        }
-        return integer(v);
-    }
-
-private:
-    const QByteArray &m_command;
-    const QList<WordBasicArg> &m_list;
-};
-
 // The loader's worker thread is the only one that calls it: the program's windows never
 // wait for the office here.
 class WriterWordBasic final : public LibreOfficeModuleWordBasic
@@ -248,44 +164,54 @@ public:
 
     QVariant call(const QByteArray &command, const QList<WordBasicArg> &args) override
     {
-        using Handler = QVariant (WriterWordBasic::*)(const Args &);
-        static const struct
-        {
-            const char *name;
-            Handler handler;
-        } commands[] = {
-            {"AppShow", &WriterWordBasic::appShow},
-            {"AppHide", &WriterWordBasic::appHide},
-            {"FileNew", &WriterWordBasic::fileNew},
-            {"SpacePara1", &WriterWordBasic::spacePara1},
-            {"SpacePara15", &WriterWordBasic::spacePara15},
-            {"SpacePara2", &WriterWordBasic::spacePara2},
-            {"ToolsHyphenation", &WriterWordBasic::toolsHyphenation},
-            {"ToggleFull", &WriterWordBasic::toggleFull},
-            {"FormatParagraph", &WriterWordBasic::formatParagraph},
-            {"Bold", &WriterWordBasic::bold},
-            {"Insert", &WriterWordBasic::insert},
-            {"InsertPara", &WriterWordBasic::insertPara},
-            {"EditGoTo", &WriterWordBasic::editGoTo},
-            {"AppInfo", &WriterWordBasic::appInfo},
-            {"FileExit", &WriterWordBasic::fileExit},
-            {"AppIsRunning", &WriterWordBasic::appIsRunning},
-        };
-        for (const auto &c : commands) {
-            if (command.compare(c.name, Qt::CaseInsensitive) != 0)
-                continue;
-            try {
-                // Typed text reaches the document before anything that may look at it.
-                if (c.handler != &WriterWordBasic::insert && c.handler != &WriterWordBasic::bold &&
-                    c.handler != &WriterWordBasic::appInfo)
-                    flushBefore();
-                return (this->*c.handler)(Args(command, args));
-            } catch (...) {
-                rethrowAsError(command);
+        const BoundWordCall c = bindWordCall(command, args);
+        using C = WordCommand;
+        try {
+            // Typed text reaches the document before anything that may look at it.
+            if (c.id() != C::Insert && c.id() != C::Bold && c.id() != C::AppInfo)
+                flushBefore();
+            switch (c.id()) {
+            case C::AppShow:
+                return appShow();
+            case C::AppHide:
+                return appHide();
+            case C::FileNew:
+                return fileNew(c);
+            case C::SpacePara1:
+                return spacePara(100);
+            case C::SpacePara15:
+                return spacePara(150);
+            case C::SpacePara2:
+                return spacePara(200);
+            case C::ToolsHyphenation:
+                return toolsHyphenation(c);
+            case C::ToggleFull:
+                return toggleFull();
+            case C::FormatParagraph:
+                return formatParagraph(c);
+            case C::Bold:
+                requireDocument();
+                m_bold = c.has("On") ? c.integer("On", 0) != 0 : !m_bold;
+                return {};
+            case C::Insert:
+                return insert(c.text("Text"));
+            case C::InsertPara:
+                return insertPara();
+            case C::EditGoTo:
+                return editGoTo(goToLine(c.text("Destination")));
+            case C::AppInfo:
+                // From what the office told at the start, so that it answers after the office
+                // has gone, as the export and the exit sequence need.
+                return c.integer("Type", 0) == 1 ? m_environment : m_version;
+            case C::FileExit:
+                return fileExit(c.integer("Save", 0));
+            case C::AppIsRunning:
+                return answers() ? -1 : 0;
             }
+        } catch (...) {
+            rethrowAsError(command);
         }
-        throw Error(
-            QStringLiteral("Неизвестная команда WordBasic: %1").arg(cp::toUnicode(command)));
+        return {};
     }
 
 private:
@@ -349,9 +275,8 @@ private:
         }
     }
 
-    QVariant appShow(const Args &args)
+    QVariant appShow()
     {
-        args.accept({}, 0);
         requireOffice();
         m_visible = true;
         if (const Reference<css::awt::XWindow> window = documentWindow(); window.is()) {
@@ -364,21 +289,18 @@ private:
     }
 
     // Nothing to hide once the user has closed the document or the office has gone.
-    QVariant appHide(const Args &args)
+    QVariant appHide()
     {
-        args.accept({}, 0);
         m_visible = false;
         if (const Reference<css::awt::XWindow> window = documentWindow(); window.is())
             window->setVisible(false);
         return {};
     }
 
-    QVariant fileNew(const Args &args)
+    QVariant fileNew(const BoundWordCall &c)
     {
-        args.accept({"Template", "NewTemplate"}, 2);
         requireOffice();
-        const QVariant *t = args.find("Template", 0);
-        const QString name = t ? cp::toUnicode(args.text(*t)).trimmed() : QString();
+        const QString name = cp::toUnicode(c.text("Template")).trimmed();
         OUString url = OUString::createFromAscii("private:factory/swriter");
         bool asTemplate = false;
         if (!name.isEmpty() && name.compare(QStringLiteral("Normal"), Qt::CaseInsensitive) != 0) {
@@ -413,6 +335,8 @@ private:
         m_bold = false;
         if (!asTemplate)
             applyNormalTemplate();
+        // Unchanged until something is typed, as a new document is in every engine.
+        Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(false);
         return {};
     }
 
@@ -453,36 +377,31 @@ private:
                                   OUString())));
     }
 
-    QVariant spacePara1(const Args &args) { return spacePara(args, 100); }
-    QVariant spacePara15(const Args &args) { return spacePara(args, 150); }
-    QVariant spacePara2(const Args &args) { return spacePara(args, 200); }
-
-    QVariant spacePara(const Args &args, sal_Int16 percent)
+    static Any proportionalSpacing(sal_Int16 percent)
     {
-        args.accept({}, 0);
         css::style::LineSpacing spacing;
         spacing.Mode = css::style::LineSpacingMode::PROP;
         spacing.Height = percent;
+        return Any(spacing);
+    }
+
+    QVariant spacePara(sal_Int16 percent)
+    {
         defaultParagraphStyle()->setPropertyValue(OUString::createFromAscii("ParaLineSpacing"),
-                                                  Any(spacing));
+                                                  proportionalSpacing(percent));
         return {};
     }
 
-    QVariant toolsHyphenation(const Args &args)
+    QVariant toolsHyphenation(const BoundWordCall &c)
     {
-        args.accept({"AutoHyphenation"}, 0);
-        const QVariant *on = args.find("AutoHyphenation");
-        if (!on)
-            return {};
         // The office hyphenates by the language of the text, which the template made Russian.
         defaultParagraphStyle()->setPropertyValue(OUString::createFromAscii("ParaIsHyphenation"),
-                                                  Any(args.integer(*on) != 0));
+                                                  Any(c.integer("AutoHyphenation", 1) != 0));
         return {};
     }
 
-    QVariant toggleFull(const Args &args)
+    QVariant toggleFull()
     {
-        args.accept({}, 0);
         requireDocument();
         if (!documentWindow().is())
             throw Error(QStringLiteral("Окно документа LibreOffice Writer закрыто"));
@@ -492,41 +411,27 @@ private:
         return {};
     }
 
-    QVariant formatParagraph(const Args &args)
+    QVariant formatParagraph(const BoundWordCall &c)
     {
-        args.accept({"LeftIndent", "RightIndent", "Alignment", "FirstIndent"}, 0);
         requireDocument();
         Reference<css::beans::XPropertySet> paragraph(m_cursor, UNO_QUERY_THROW);
-        if (const QVariant *v = args.find("LeftIndent"))
-            paragraph->setPropertyValue(OUString::createFromAscii("ParaLeftMargin"),
-                                        Any(sal_Int32(pointsToHundredthMm(args.points(*v)))));
-        if (const QVariant *v = args.find("RightIndent"))
-            paragraph->setPropertyValue(OUString::createFromAscii("ParaRightMargin"),
-                                        Any(sal_Int32(pointsToHundredthMm(args.points(*v)))));
-        if (const QVariant *v = args.find("Alignment")) {
-            // WordBasic counts left, centre, right, justified; the office has its own order.
-            static const css::style::ParagraphAdjust adjust[] = {
-                css::style::ParagraphAdjust_LEFT, css::style::ParagraphAdjust_CENTER,
-                css::style::ParagraphAdjust_RIGHT, css::style::ParagraphAdjust_BLOCK};
-            const int code = args.integer(*v);
-            if (code < 0 || code > 3)
-                throw Error(
-                    QStringLiteral("FormatParagraph: недопустимое выравнивание %1").arg(code));
-            paragraph->setPropertyValue(OUString::createFromAscii("ParaAdjust"),
-                                        Any(sal_Int16(adjust[code])));
+        const auto set = [&](const char *property, const Any &value) {
+            paragraph->setPropertyValue(OUString::createFromAscii(property), value);
+        };
+        const auto indent = [&](const char *param, const char *property) {
+            if (c.has(param))
+                set(property, Any(sal_Int32(pointsToHundredthMm(c.integer(param, 0)))));
+        };
+        indent("LeftIndent", "ParaLeftMargin");
+        indent("RightIndent", "ParaRightMargin");
+        if (c.has("LineSpacingRule")) {
+            static const sal_Int16 percent[] = {100, 150, 200};
+            set("ParaLineSpacing", proportionalSpacing(percent[c.integer("LineSpacingRule", 0)]));
         }
-        if (const QVariant *v = args.find("FirstIndent"))
-            paragraph->setPropertyValue(OUString::createFromAscii("ParaFirstLineIndent"),
-                                        Any(sal_Int32(pointsToHundredthMm(args.points(*v)))));
-        return {};
-    }
-
-    QVariant bold(const Args &args)
-    {
-        args.accept({"On"}, 1);
-        requireDocument();
-        const QVariant *on = args.find("On", 0);
-        m_bold = on ? args.integer(*on) != 0 : !m_bold;
+        if (c.has("Alignment"))
+            set("ParaAdjust",
+                Any(sal_Int16(alignmentNames(Alignment(c.integer("Alignment", 0))).uno)));
+        indent("FirstIndent", "ParaFirstLineIndent");
         return {};
     }
 
@@ -535,14 +440,9 @@ private:
     // text. The text goes out before any other command and on sendTypedText(), which the
     // loader calls whenever the program waits for input, so the document is the same as with
     // one trip per Insert.
-    QVariant insert(const Args &args)
+    QVariant insert(const QByteArray &text)
     {
-        args.accept({"Text"}, 1);
         requireDocument();
-        const QVariant *t = args.find("Text", 0);
-        if (!t)
-            throw Error(QStringLiteral("У команды Insert не задан текст"));
-        const QByteArray text = args.text(*t);
         if (text.isEmpty())
             return {};
         if (m_pending.isEmpty() && !documentOpen()) {
@@ -597,27 +497,17 @@ private:
         m_cursor->collapseToEnd();
     }
 
-    QVariant insertPara(const Args &args)
+    QVariant insertPara()
     {
-        args.accept({}, 0);
         requireDocument();
         m_text->insertControlCharacter(up<css::text::XTextRange>(m_cursor),
                                        css::text::ControlCharacter::PARAGRAPH_BREAK, false);
         return {};
     }
 
-    QVariant editGoTo(const Args &args)
+    QVariant editGoTo(int line)
     {
-        args.accept({"Destination"}, 1);
         requireDocument();
-        const QVariant *d = args.find("Destination", 0);
-        const QByteArray where = d ? args.text(*d).trimmed() : QByteArray();
-        bool ok = false;
-        const int line =
-            where.startsWith('l') || where.startsWith('L') ? where.mid(1).toInt(&ok) : 0;
-        if (!ok || line < 1)
-            throw Error(
-                QStringLiteral("EditGoTo: невозможно перейти к \"%1\"").arg(cp::toUnicode(where)));
         Reference<css::text::XTextViewCursorSupplier> supplier(
             Reference<css::frame::XModel>(m_document, UNO_QUERY_THROW)->getCurrentController(),
             UNO_QUERY_THROW);
@@ -635,26 +525,31 @@ private:
         return {};
     }
 
-    // Answered from what the office told at the start, so that it answers after the office
-    // has gone, as the export and the exit sequence need.
-    QVariant appInfo(const Args &args)
+    // Save 0 and 1 quit only when no change is left unsaved: 1 first saves the documents
+    // that have a file of their own, and the automation has nobody to ask about the rest.
+    void keepChanges(const Reference<css::frame::XModel> &model, bool saving)
     {
-        args.accept({}, 1);
-        const QVariant *what = args.find("", 0);
-        const int code = what ? args.integer(*what) : 0;
-        if (code == 2)
-            return m_version;
-        if (code == 1)
-            return m_environment;
-        throw Error(QStringLiteral("AppInfo: нет сведений с номером %1").arg(code));
+        try {
+            const Reference<css::util::XModifiable> modifiable(model, UNO_QUERY_THROW);
+            if (saving && modifiable->isModified() && !model->getURL().isEmpty()) {
+                const Reference<css::frame::XDispatchProvider> frame(
+                    model->getCurrentController()->getFrame(), UNO_QUERY_THROW);
+                css::frame::DispatchHelper::create(m_office)->executeDispatch(
+                    frame, OUString::createFromAscii(".uno:Save"), OUString(), 0, {});
+            }
+            if (modifiable->isModified())
+                throw Error(QStringLiteral(
+                    "Документ LibreOffice Writer не сохранен, и спросить о нем некого"));
+        } catch (const css::lang::DisposedException &) {
+            // The user has closed that document already.
+        }
     }
 
-    QVariant fileExit(const Args &args)
+    QVariant fileExit(int save)
     {
-        args.accept({"Save"}, 1);
-        const QVariant *save = args.find("Save", 0);
-        if (!save || args.integer(*save) != 2)
-            throw Error(QStringLiteral("FileExit: поддерживается только 2 (выход без сохранения)"));
+        if (save != 2 && answers())
+            for (const Reference<css::frame::XModel> &model : m_documents)
+                keepChanges(model, save == 1);
         // An office that has gone has nothing left to close.
         if (!answers()) {
             forgetDocuments();
@@ -734,12 +629,6 @@ private:
             return;
         if (m_desktop->terminate())
             waitUntilGone();
-    }
-
-    QVariant appIsRunning(const Args &args)
-    {
-        args.accept({}, 1);
-        return answers() ? -1 : 0;
     }
 
     void requireDocument()

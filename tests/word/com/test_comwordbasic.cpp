@@ -1,4 +1,5 @@
 // The COM engine against a stand-in "Word.Basic" local server registered for this user.
+#include "commandforms.h"
 #include "fakepage.h"
 #include "platform/error.h"
 #include "platform/guard.h"
@@ -8,7 +9,6 @@
 #include "word/comwordbasic.h"
 #include "word/export.h"
 #include "word/libreoffice/libreofficeengine.h"
-#include "word/wordbasicfactory.h"
 #include "wordbasic_server.h"
 
 #include <QCoreApplication>
@@ -67,10 +67,12 @@ struct ComEngine : ::testing::Test
         registerClass(local.c_str(), u'"' + server + u'"');
         setValue(testServerClassKey, L"Log", QDir::toNativeSeparators(log));
         failWith({}, {});
-        registerWordEngine("word", [] { return createComWordBasic("Word.Basic"); });
-        selectWordEngine("word");
     }
-    ~ComEngine() override { selectWordEngine(builtinEngineName); }
+
+    void exportNow(ReviewState &state, const Page &page)
+    {
+        exportReview(state, page, [] { return createComWordBasic("Word.Basic"); });
+    }
 
     void failWith(const QString &command, const QString &text)
     {
@@ -135,7 +137,7 @@ TEST_F(ComEngine, ExportSendsWhatTheRecordingEngineRecords)
     FakePage page;
     typicalReview(state, page);
 
-    exportReview(state, page);
+    exportNow(state, page);
 
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(calls(), typicalReviewCalls());
@@ -157,7 +159,7 @@ TEST_F(ComEngine, FailuresCarryTheirTextToTheErrorBox)
     FakePage page;
     typicalReview(state, page);
 
-    EXPECT_FALSE(guarded([&] { exportReview(state, page); }));
+    EXPECT_FALSE(guarded([&] { exportNow(state, page); }));
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, errorBoxText(text));
@@ -166,14 +168,27 @@ TEST_F(ComEngine, FailuresCarryTheirTextToTheErrorBox)
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), "Insert(\"ОТЗЫВ\\r\\r\")") << "the export stops at the failure";
 
-    // A name the server does not know fails with the system's text, naming the command.
-    try {
-        callWord(state.WordBasicSession, "UnknownCommand");
-        ADD_FAILURE() << "an unknown command answered";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("UnknownCommand: ")))
-            << e.text().toStdString();
+    // A command or argument outside the command table fails as in every engine, and Word is
+    // not asked.
+    for (const auto &[command, args] :
+         {std::pair<QByteArray, QList<WordBasicArg>>{"UnknownCommand", {}},
+          {"FormatParagraph", {wbNamed("Before", 6)}},
+          {"FileExit", {wbInt(3)}}}) {
+        EXPECT_THROW(callWord(state.WordBasicSession, command, args), Error);
+        EXPECT_EQ(calls(), sent) << command.toStdString();
     }
+}
+
+// Word is asked only what the other engines take; its answers to what it is asked are its own
+// (the stand-in takes everything), so only the forms on a document are run here.
+TEST_F(ComEngine, TakesTheCommandFormsEveryEngineTakes)
+{
+    const WordBasicRef word = createComWordBasic("Word.Basic");
+    QList<test::CommandForm> forms;
+    for (const test::CommandForm &form : test::commandForms())
+        if (form.setup == test::CommandForm::Document)
+            forms << form;
+    test::expectCommandForms([&](bool) { return word; }, forms);
 }
 
 TEST_F(ComEngine, AppIsRunningAnswers0OnceWordHasGone)

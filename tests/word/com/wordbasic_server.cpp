@@ -8,7 +8,7 @@
 #include "wordbasic_server.h"
 
 #include "platform/codepage.h"
-#include "word/recordingwordbasic.h"
+#include "support/recordingwordbasic.h"
 
 #include <QFile>
 #include <QHash>

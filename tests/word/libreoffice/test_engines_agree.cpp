@@ -2,10 +2,11 @@
 // lay it out on the same page, in the same font and language, with the same paragraphs.
 #include "documentprobe.h"
 #include "docxreader.h"
-#include "officesandbox.h"
-#include "reviewexport.h"
+#include "fakepage.h"
+#include "officetest.h"
+#include "review/reviewstate.h"
+#include "reviewexpectations.h"
 #include "word/builtinwordbasic.h"
-#include "word/libreoffice/libreofficeengine.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -172,33 +173,44 @@ void expectLayout(const Layout &got)
     }
 }
 
-TEST(EnginesAgree, OneReviewOnTheSamePageInBoth)
+// The typical review, 1.5 line spacing, with hyphenation off: the language must be Russian
+// all the same.
+void typicalUnhyphenated(ReviewState &state, FakePage &page)
 {
-    const QString why = OfficeSandbox::whyUnavailable();
-    if (!why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
-    // Hyphenation off: the language must be Russian all the same.
-    ReviewTexts review = typicalReview();
-    review.lineSpacing = 1;
-    review.hyphenation = false;
+    typicalReview(state, page);
+    state.Str_Per = false;
+    state.MSW_FS = false;
+}
 
+using EnginesAgree = OfficeTest;
+
+TEST_F(EnginesAgree, OneReviewOnTheSamePageInBoth)
+{
+    FakePage page;
     {
         SCOPED_TRACE("built-in engine, .docx");
-        BuiltinWordBasic builtin{DocumentViewFactory()};
-        sendReview(builtin, review);
+        ReviewState state;
+        typicalUnhyphenated(state, page);
+        std::shared_ptr<BuiltinWordBasic> builtin;
+        exportReview(state, page, [&] {
+            builtin = std::make_shared<BuiltinWordBasic>(DocumentViewFactory());
+            return builtin;
+        });
+        ASSERT_TRUE(builtin && builtin->document());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("review.docx"));
-        builtin.saveDocument(path);
+        builtin->saveDocument(path);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         expectLayout(fromDocx(file.readAll()));
     }
     {
         SCOPED_TRACE("LibreOffice Writer");
-        const OfficeSandbox sandbox;
+        ReviewState state;
+        typicalUnhyphenated(state, page);
         const QString pipe = OfficeSandbox::freshPipeName();
-        WordBasicRef word = createLibreOfficeWordBasic(sandbox.start(pipe));
-        sendReview(*word, review);
+        exportReview(state, page, office(pipe));
+        ASSERT_TRUE(dialogs.messages.isEmpty());
         expectLayout(fromLibreOffice(DocumentProbe(pipe)));
     }
 }

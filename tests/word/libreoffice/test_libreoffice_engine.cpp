@@ -1,12 +1,14 @@
 // The LibreOffice engine against a real headless office on a private profile; what it
 // did is read back through a second UNO connection.
+#include "commandforms.h"
 #include "documentprobe.h"
-#include "officesandbox.h"
+#include "fakepage.h"
+#include "officetest.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
-#include "reviewexport.h"
+#include "review/reviewstate.h"
+#include "reviewexpectations.h"
 #include "support/errors.h"
-#include "word/libreoffice/libreofficeengine.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -44,17 +46,9 @@ std::string errorText(const std::function<void()> &f)
     return errorOf(f).toStdString();
 }
 
-class LibreOfficeEngine : public ::testing::Test
+class LibreOfficeEngine : public OfficeTest
 {
 protected:
-    void SetUp() override
-    {
-        const QString why = OfficeSandbox::whyUnavailable();
-        if (!why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        sandbox = std::make_unique<OfficeSandbox>();
-    }
-
     // A new office on the sandbox's profile, with a document made from the default template.
     WordBasicRef startWithDocument(const QString &pipe)
     {
@@ -64,53 +58,64 @@ protected:
         return word;
     }
 
-    std::unique_ptr<OfficeSandbox> sandbox; // kills what a test left running
+    // The typical review exported through a new office on pipe, as F5 does it; the instance
+    // stays in state.
+    WordBasicRef exportTypicalReview(const QString &pipe)
+    {
+        typicalReview(state, page);
+        exportReview(state, page, office(pipe));
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        return state.WordBasicSession;
+    }
+
+    ReviewState state;
+    FakePage page;
 };
 
 TEST_F(LibreOfficeEngine, TypicalReviewReadsBackAsExported)
 {
+    // 1.5 line spacing, hyphenation and full screen on; a section of two typed lines, the
+    // first one wrapped, and an empty section.
+    typicalReview(state, page);
+    page.setSection(3, {{QStringLiteral("Студент выполнил "), QStringLiteral("проектирование.")},
+                        {QStringLiteral("Особо отметим тестирование.")}});
+    page.setSection(4, {});
     const QString pipe = OfficeSandbox::freshPipeName();
-    WordBasicRef word = createLibreOfficeWordBasic(sandbox->start(pipe));
-    EXPECT_FALSE(word->isWord()) << "closing the program ends no process of Writer";
-    ReviewTexts review = typicalReview();
-    review.lineSpacing = 1;
-    review.hyphenation = true;
-    review.fullScreen = true;
-    sendReview(*word, review);
+    exportReview(state, page, office(pipe));
+    ASSERT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(state.WordBasicSession->isWord())
+        << "closing the program ends no process of Writer";
 
     const DocumentProbe probe(pipe);
     EXPECT_EQ(probe.documentCount(), 1);
-    auto u = [](const QByteArray &b) { return cp::toUnicode(b); };
     const int indent15pt = 529; // 15 points in 1/100 mm
     const struct
     {
         QString text;
         int adjust;
         int firstIndent;
-        QList<TextRun> runs;
+        bool bold;
     } expected[] = {
-        {u(review.head1), Centre, 0, {{u(review.head1), true}}},
-        {{}, Centre, 0, {}},
-        {u(review.head2), Centre, 0, {{u(review.head2), true}}},
-        {{}, Centre, 0, {}},
-        {u(review.head3), Centre, 0, {{u(review.head3), false}}},
-        {{}, Centre, 0, {}},
-        {u(review.head4), Centre, 0, {{u(review.head4), false}}},
-        {{}, Centre, 0, {}},
-        {u("'" + review.head51), Centre, 0, {{u("'" + review.head51), true}}},
-        {u(review.head52 + "'"), Centre, 0, {{u(review.head52 + "'"), false}}},
-        {{}, Centre, 0, {}},
-        {u(sectionText(review, 0)), Block, indent15pt, {{u(sectionText(review, 0)), false}}},
-        {u(sectionText(review, 1)), Block, indent15pt, {{u(sectionText(review, 1)), false}}},
-        {u(sectionText(review, 2)), Block, indent15pt, {{u(sectionText(review, 2)), false}}},
-        {{}, Block, indent15pt, {}}, // the empty section keeps its paragraph
-        {u(sectionText(review, 4)), Block, indent15pt, {{u(sectionText(review, 4)), false}}},
-        {{}, Left, 0, {}},
-        {u(review.foot11 + "\n" + review.foot12),
-         Left,
-         0,
-         {{u(review.foot11 + "\n" + review.foot12), false}}},
-        {u(review.foot2), Right, 0, {{u(review.foot2), false}}},
+        {QStringLiteral("ОТЗЫВ"), Centre, 0, true},
+        {{}, Centre, 0, false},
+        {QStringLiteral("на дипломный проект студента"), Centre, 0, true},
+        {{}, Centre, 0, false},
+        {QStringLiteral("Сидорова Петра Ильича"), Centre, 0, false},
+        {{}, Centre, 0, false},
+        {QStringLiteral("по теме"), Centre, 0, false},
+        {{}, Centre, 0, false},
+        {QStringLiteral("'Учет \"овец\" "), Centre, 0, true},
+        {QStringLiteral("в хозяйстве'"), Centre, 0, false},
+        {{}, Centre, 0, false},
+        {QStringLiteral("Работа посвящена учету овец."), Block, indent15pt, false},
+        {QStringLiteral("Цель достигнута."), Block, indent15pt, false},
+        {QStringLiteral("Студент выполнил проектирование."), Block, indent15pt, false},
+        {QStringLiteral("Особо отметим тестирование."), Block, indent15pt, false},
+        {{}, Block, indent15pt, false}, // the empty section keeps its paragraph
+        {QStringLiteral("Оценка: отлично."), Block, indent15pt, false},
+        {{}, Left, 0, false},
+        {QStringLiteral("Руководитель дипломной работы \nдоцент кафедры ИТ"), Left, 0, false},
+        {QStringLiteral("Петров П. П."), Right, 0, false},
     };
     const QList<Paragraph> paragraphs = probe.paragraphs();
     ASSERT_EQ(paragraphs.size(), int(std::size(expected)));
@@ -122,7 +127,10 @@ TEST_F(LibreOfficeEngine, TypicalReviewReadsBackAsExported)
         EXPECT_EQ(p.firstIndent, expected[i].firstIndent);
         EXPECT_EQ(p.leftMargin, 0);
         EXPECT_EQ(p.rightMargin, 0);
-        EXPECT_EQ(p.runs, expected[i].runs);
+        const QList<TextRun> runs = expected[i].text.isEmpty()
+                                        ? QList<TextRun>{}
+                                        : QList<TextRun>{{expected[i].text, expected[i].bold}};
+        EXPECT_EQ(p.runs, runs);
         EXPECT_EQ(p.spacingMode, 0); // proportional
         EXPECT_EQ(p.spacingHeight, 150);
         EXPECT_TRUE(p.hyphenation);
@@ -134,7 +142,27 @@ TEST_F(LibreOfficeEngine, TypicalReviewReadsBackAsExported)
     // Line 12 is the first line of the first section.
     QString atCursor;
     EXPECT_TRUE(probe.viewCursorAtParagraphStart(&atCursor));
-    EXPECT_EQ(atCursor, u(sectionText(review, 0)));
+    EXPECT_EQ(atCursor, QStringLiteral("Работа посвящена учету овец."));
+}
+
+TEST_F(LibreOfficeEngine, TakesTheCommandFormsEveryEngineTakes)
+{
+    // A fresh engine gets an office of its own, on a profile of its own: an office started on
+    // a profile in use hands its work to the office running there.
+    WordBasicRef shared;
+    std::vector<std::unique_ptr<OfficeSandbox>> ownProfiles;
+    test::expectCommandForms([&](bool fresh) {
+        if (!fresh && shared)
+            return shared;
+        const OfficeSandbox *profile = sandbox.get();
+        if (fresh)
+            profile = ownProfiles.emplace_back(std::make_unique<OfficeSandbox>()).get();
+        WordBasicRef word =
+            createLibreOfficeWordBasic(profile->start(OfficeSandbox::freshPipeName()));
+        if (!fresh)
+            shared = word;
+        return word;
+    });
 }
 
 TEST_F(LibreOfficeEngine, LineSpacingGoesToTheDefaultParagraphStyle)
@@ -189,6 +217,8 @@ TEST_F(LibreOfficeEngine, FormatParagraphMapsAlignmentAndConvertsPoints)
                       call(*word, "FormatParagraph", {{"Alignment", bad}});
                   }),
                   "<no error>");
+    // Double line spacing for the last paragraph alone.
+    call(*word, "FormatParagraph", {{"LineSpacingRule", 2}});
 
     const QList<Paragraph> paragraphs = DocumentProbe(pipe).paragraphs();
     ASSERT_EQ(paragraphs.size(), int(std::size(cases)));
@@ -199,6 +229,7 @@ TEST_F(LibreOfficeEngine, FormatParagraphMapsAlignmentAndConvertsPoints)
         EXPECT_EQ(paragraphs[i].leftMargin, cases[i].leftMm);
         EXPECT_EQ(paragraphs[i].rightMargin, cases[i].rightMm);
         EXPECT_EQ(paragraphs[i].firstIndent, cases[i].firstMm);
+        EXPECT_EQ(paragraphs[i].spacingHeight, i + 1 < paragraphs.size() ? 100 : 200);
     }
 }
 
@@ -312,8 +343,8 @@ TEST_F(LibreOfficeEngine, AppInfoAnswersVersionAndEnvironment)
 TEST_F(LibreOfficeEngine, FileExitClosesWithoutSavingAndEndsTheOffice)
 {
     const QString pipe = OfficeSandbox::freshPipeName();
-    WordBasicRef word = createLibreOfficeWordBasic(sandbox->start(pipe));
-    sendReview(*word, typicalReview()); // a modified document: no question may hold the exit
+    // A modified document: no question may hold the exit.
+    WordBasicRef word = exportTypicalReview(pipe);
     ASSERT_FALSE(sandbox->processes(pipe).isEmpty());
     EXPECT_EQ(call(*word, "AppIsRunning", {text("Microsoft Word")}), QVariant(-1));
 
@@ -353,20 +384,15 @@ TEST_F(LibreOfficeEngine, FileExitLeavesAnOfficeThatHoldsOtherDocumentsRunning)
 TEST_F(LibreOfficeEngine, SecondExportReplacesTheFirstInstance)
 {
     const QString firstPipe = OfficeSandbox::freshPipeName();
-    WordBasicRef first = createLibreOfficeWordBasic(sandbox->start(firstPipe));
-    sendReview(*first, typicalReview());
+    const WordBasicRef first = exportTypicalReview(firstPipe);
 
-    // What an export sends to the instance of the export before it.
-    call(*first, "AppHide");
-    EXPECT_EQ(call(*first, "AppInfo", {number(2)}).toByteArray(),
-              OfficeSandbox::installedVersion().toLatin1());
-    call(*first, "FileExit", {number(2)});
-
+    // The second export hides the first instance and asks it to quit.
     const QString secondPipe = OfficeSandbox::freshPipeName();
-    WordBasicRef second = createLibreOfficeWordBasic(sandbox->start(secondPipe));
-    ReviewTexts review = typicalReview();
-    review.head1 = cpText(u"ОТЗЫВ (второй)");
-    sendReview(*second, review);
+    state.Head_1 = cpText(u"ОТЗЫВ (второй)");
+    exportReview(state, page, office(secondPipe));
+    ASSERT_TRUE(dialogs.messages.isEmpty());
+    const WordBasicRef second = state.WordBasicSession;
+    ASSERT_NE(second, first);
 
     EXPECT_EQ(call(*first, "AppIsRunning", {text("Microsoft Word")}), QVariant(0));
     EXPECT_EQ(call(*second, "AppIsRunning", {text("Microsoft Word")}), QVariant(-1));
@@ -374,7 +400,7 @@ TEST_F(LibreOfficeEngine, SecondExportReplacesTheFirstInstance)
     EXPECT_FALSE(sandbox->processes(secondPipe).isEmpty());
     const DocumentProbe probe(secondPipe);
     EXPECT_EQ(probe.documentCount(), 1);
-    EXPECT_EQ(probe.paragraphs().value(0).text, cp::toUnicode(review.head1));
+    EXPECT_EQ(probe.paragraphs().value(0).text, QStringLiteral("ОТЗЫВ (второй)"));
 }
 
 TEST_F(LibreOfficeEngine, FailuresCarryAText)

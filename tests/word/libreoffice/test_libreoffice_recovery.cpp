@@ -1,17 +1,14 @@
 // The LibreOffice engine when the office goes its own way: the user closes the document,
 // the office dies, a start hangs. The program must neither crash nor get stuck.
 #include "documentprobe.h"
-#include "officesandbox.h"
+#include "officetest.h"
 #include "platform/codepage.h"
 #include "platform/guard.h"
 #include "review/reviewstate.h"
 #include "support/errors.h"
-#include "support/scripteddialogs.h"
 #include "word/exitsequence.h"
-#include "word/export.h"
 #include "word/fakepage.h"
 #include "word/libreoffice/libreofficeengine.h"
-#include "word/wordbasicfactory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,33 +28,27 @@ const QByteArray wordApp = QByteArrayLiteral("Microsoft Word");
 
 // Exports through the LibreOffice engine on a private profile, each export on a pipe of its
 // own, with the error boxes and the exit question scripted.
-class OfficeRecovery : public ::testing::Test
+class OfficeRecovery : public OfficeTest
 {
 protected:
     void SetUp() override
     {
-        const QString why = OfficeSandbox::whyUnavailable();
-        if (!why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        sandbox = std::make_unique<OfficeSandbox>();
-        setWordEngineFactory([this] {
-            pipes << OfficeSandbox::freshPipeName();
-            return createLibreOfficeWordBasic(sandbox->start(pipes.back()));
-        });
+        OfficeTest::SetUp();
         state.Head_1 = cpText(u"ОТЗЫВ");
         state.Foot_2 = cpText(u"А. Н. Смирнов");
         page.setSection(1, {{QStringLiteral("Работа "), QStringLiteral("выполнена.")}});
     }
-    void TearDown() override
-    {
-        setWordEngineFactory({});
-        state.WordBasicSession.reset();
-    }
+    void TearDown() override { state.WordBasicSession.reset(); }
 
     // The export as the menu command runs it: a failure ends in the error box.
     void exportNow()
     {
-        guarded([&] { exportReview(state, page); });
+        guarded([&] {
+            exportReview(state, page, [this] {
+                pipes << OfficeSandbox::freshPipeName();
+                return office(pipes.back())();
+            });
+        });
     }
 
     bool exitWithYes()
@@ -72,9 +63,7 @@ protected:
         return DocumentProbe(pipes.back()).paragraphs().value(0).text;
     }
 
-    std::unique_ptr<OfficeSandbox> sandbox;
     QStringList pipes; // one per export, the last one's office serves the session
-    ScriptedDialogs dialogs;
     ReviewState state;
     FakePage page;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "word/wordbasic.h"
+#include "word/export.h"
 
 #include <QHash>
 #include <QString>
@@ -61,16 +61,17 @@ private:
     std::shared_ptr<std::vector<std::string>> m_journal;
 };
 
-// While it lives, createWordBasic() makes RecordingWordBasic instances: each is kept in
-// instances() and handed to prepare first. With failCreation set, creation throws
-// Error(*failCreation) instead.
+// An engine whose factory() makes RecordingWordBasic instances: each is kept in instances()
+// and handed to prepare first. With failCreation set, creation throws Error(*failCreation)
+// instead. The factory refers to the engine, which must outlive it.
 class RecordingWordEngine
 {
 public:
-    RecordingWordEngine();
-    ~RecordingWordEngine();
+    RecordingWordEngine() = default;
     RecordingWordEngine(const RecordingWordEngine &) = delete;
     RecordingWordEngine &operator=(const RecordingWordEngine &) = delete;
+
+    WordEngineFactory factory();
 
     std::function<void(RecordingWordBasic &)> prepare;
     std::optional<QString> failCreation;

@@ -1,8 +1,7 @@
-#include "word/recordingwordbasic.h"
+#include "support/recordingwordbasic.h"
 
 #include "platform/codepage.h"
 #include "platform/error.h"
-#include "word/wordbasicfactory.h"
 
 namespace zenir {
 namespace {
@@ -105,14 +104,9 @@ std::vector<std::string> RecordingWordBasic::transcript() const
     return out;
 }
 
-RecordingWordEngine::RecordingWordEngine()
+WordEngineFactory RecordingWordEngine::factory()
 {
-    setWordEngineFactory([this] { return create(); });
-}
-
-RecordingWordEngine::~RecordingWordEngine()
-{
-    setWordEngineFactory({});
+    return [this] { return create(); };
 }
 
 WordBasicRef RecordingWordEngine::create()

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "officesandbox.h"
+#include "support/scripteddialogs.h"
+#include "word/export.h"
+#include "word/libreoffice/libreofficeengine.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace zenir::lotest {
+
+// A test against a real headless office: skipped where LibreOffice cannot run, otherwise
+// with a private profile that kills what the test left running, and the message boxes of an
+// export scripted.
+class OfficeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString why = OfficeSandbox::whyUnavailable();
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        sandbox = std::make_unique<OfficeSandbox>();
+    }
+
+    // The engine of an export: a new office on the sandbox's profile, accepting on pipe.
+    WordEngineFactory office(const QString &pipe) const
+    {
+        return [this, pipe] { return createLibreOfficeWordBasic(sandbox->start(pipe)); };
+    }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<OfficeSandbox> sandbox;
+};
+
+} // namespace zenir::lotest
