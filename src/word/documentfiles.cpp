@@ -252,12 +252,12 @@ QByteArray odfTextProperties(bool hyphenate)
     const QByteArray country = lang.mid(lang.indexOf('-') + 1);
     // Kerned, as the built-in layout sets its lines: without it a reader breaks other lines.
     return "<style:text-properties style:font-name=\"" + font + "\" fo:font-size=\"" + size +
-           "\" style:font-size-complex=\"" + size + "\" style:letter-kerning=\"true\" "
-           "fo:language=\"" + language + "\" fo:country=\"" + country +
-           "\" fo:hyphenate=\"" + (hyphenate ? "true" : "false") +
-           "\" fo:hyphenation-remain-char-count=\"" +
-           QByteArray::number(PageSetup::hyphenMinLeft) + "\" fo:hyphenation-push-char-count=\"" +
-           QByteArray::number(PageSetup::hyphenMinRight) + "\"/>";
+           "\" style:font-size-complex=\"" + size +
+           "\" style:letter-kerning=\"true\" fo:language=\"" + language + "\" fo:country=\"" +
+           country + "\" fo:hyphenate=\"" + (hyphenate ? "true" : "false") +
+           "\" fo:hyphenation-remain-char-count=\"" + QByteArray::number(PageSetup::hyphenMinLeft) +
+           "\" fo:hyphenation-push-char-count=\"" + QByteArray::number(PageSetup::hyphenMinRight) +
+           "\"/>";
 }
 
 const char *odfAlignment(Alignment a)
@@ -363,8 +363,10 @@ QByteArray withCatalogLanguage(const QByteArray &pdf, const QByteArray &language
     if (catalogAt < 0 || !ok || pdf.mid(catalogAt, head.size()) != head)
         return pdf;
     const qsizetype endAt = pdf.indexOf("endobj", catalogAt);
-    const QByteArray catalog = pdf.mid(catalogAt + head.size(), endAt - catalogAt - head.size()).trimmed();
-    if (endAt < 0 || !catalog.startsWith("<<") || !catalog.endsWith(">>") || catalog.contains("/Lang"))
+    const QByteArray catalog =
+        pdf.mid(catalogAt + head.size(), endAt - catalogAt - head.size()).trimmed();
+    if (endAt < 0 || !catalog.startsWith("<<") || !catalog.endsWith(">>") ||
+        catalog.contains("/Lang"))
         return pdf;
 
     QByteArray out = pdf;
@@ -531,11 +533,11 @@ QByteArray docxStylesXml()
     return xmlHead() + "<w:styles xmlns:w=\"" + mainNs +
            "\"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"" + font + "\" w:hAnsi=\"" +
            font + "\" w:eastAsia=\"" + font + "\" w:cs=\"" + font +
-           "\"/><w:kern w:val=\"2\"/><w:sz w:val=\"" + size +
-           "\"/><w:szCs w:val=\"" + size + "\"/>" + languageXml() +
+           "\"/><w:kern w:val=\"2\"/><w:sz w:val=\"" + size + "\"/><w:szCs w:val=\"" + size +
+           "\"/>" + languageXml() +
            "</w:rPr>"
-           "</w:rPrDefault><w:pPrDefault><w:pPr><w:widowControl/><w:spacing w:after=\"0\" w:line=\"240\" "
-           "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+           "</w:rPrDefault><w:pPrDefault><w:pPr><w:widowControl/><w:spacing w:after=\"0\" "
+           "w:line=\"240\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
            "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
            "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>"
            "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"DefaultParagraphFont\">"

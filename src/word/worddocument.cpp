@@ -97,7 +97,8 @@ void keepLinesTogether(QTextDocument &doc)
             block = block.next();
             continue;
         }
-        const bool atHead = block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        const bool atHead =
+            block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
         if (firstBreak < PageSetup::orphanLines && !atHead) {
             nextPage(block);
             continue; // once more: the paragraph may still cross the next page's foot

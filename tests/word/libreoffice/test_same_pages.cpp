@@ -77,16 +77,17 @@ class Office
 public:
     explicit Office(const QString &pipeName)
     {
-        rtl::Bootstrap::set(OUString::createFromAscii("URE_BOOTSTRAP"),
-                            OUString::createFromAscii("vnd.sun.star.pathname:" ZENIR_LIBREOFFICE_PROGRAM_DIR
-                                                      "/fundamentalrc"));
+        rtl::Bootstrap::set(
+            OUString::createFromAscii("URE_BOOTSTRAP"),
+            OUString::createFromAscii("vnd.sun.star.pathname:" ZENIR_LIBREOFFICE_PROGRAM_DIR
+                                      "/fundamentalrc"));
         static Reference<css::uno::XComponentContext> *local =
             new Reference<css::uno::XComponentContext>(
                 cppu::defaultBootstrap_InitialComponentContext());
-        m_office.set(css::bridge::UnoUrlResolver::create(*local)->resolve(ou(
-                         QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext")
-                             .arg(pipeName))),
-                     UNO_QUERY_THROW);
+        m_office.set(
+            css::bridge::UnoUrlResolver::create(*local)->resolve(ou(
+                QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName))),
+            UNO_QUERY_THROW);
         m_desktop = css::frame::Desktop::create(m_office);
     }
 
@@ -183,7 +184,8 @@ QList<Line> pdfLines(const QString &pdf)
         }
     }
     if (xml.hasError())
-        throw std::runtime_error("pdftotext's output unreadable: " + xml.errorString().toStdString());
+        throw std::runtime_error("pdftotext's output unreadable: " +
+                                 xml.errorString().toStdString());
 
     QList<Line> lines;
     qsizetype at = 0;
@@ -295,14 +297,15 @@ QString pdfLanguage(const QString &pdf)
     if (status != 0)
         throw std::runtime_error("qpdf --check fails on " + pdf.toStdString() + ": " +
                                  check.toStdString());
-    const QString trailer = run(QStringLiteral("qpdf"), {QStringLiteral("--show-object=trailer"), pdf});
+    const QString trailer =
+        run(QStringLiteral("qpdf"), {QStringLiteral("--show-object=trailer"), pdf});
     static const QRegularExpression root(QStringLiteral("/Root (\\d+) (\\d+) R"));
     const QRegularExpressionMatch m = root.match(trailer);
     if (!m.hasMatch())
         throw std::runtime_error("no catalog in " + pdf.toStdString());
-    const QString catalog = run(
-        QStringLiteral("qpdf"),
-        {QStringLiteral("--show-object=%1,%2").arg(m.captured(1), m.captured(2)), pdf});
+    const QString catalog =
+        run(QStringLiteral("qpdf"),
+            {QStringLiteral("--show-object=%1,%2").arg(m.captured(1), m.captured(2)), pdf});
     static const QRegularExpression lang(QStringLiteral("/Lang \\(([^)]*)\\)"));
     return lang.match(catalog).captured(1);
 }
@@ -379,7 +382,6 @@ protected:
 
     static void TearDownTestSuite()
     {
-        
         delete s_office;
         delete s_engine;
         delete s_sandbox; // ends the office
@@ -390,7 +392,6 @@ protected:
 
     void SetUp() override
     {
-        m_dir.setAutoRemove(false); // DEBUG
         const QString why = whyToolsMissing();
         if (!why.isEmpty())
             GTEST_SKIP() << why.toStdString();
@@ -422,7 +423,7 @@ protected:
         return m_dir.filePath(name + QString::fromLatin1(suffix));
     }
 
-    QTemporaryDir m_dir{QStringLiteral("/tmp/h27x/keep-XXXXXX")};
+    QTemporaryDir m_dir;
     QString m_engineLanguage;
     static inline OfficeSandbox *s_sandbox = nullptr;
     static inline WordBasicRef *s_engine = nullptr;
@@ -470,21 +471,19 @@ TEST_F(SamePages, EveryEngineAndReaderBreaksTheSameLinesAndPages)
         {
             const char *name;
             Pages pages;
-        } others[] = {{".docx by LibreOffice", readPages(file(name, "-docx.pdf"), ends)},
-                      {".odt by LibreOffice", readPages(file(name, "-odt.pdf"), ends)},
-                      {"the LibreOffice engine's document",
-                       readPages(file(name, "-engine.pdf"), ends)}};
+        } others[] = {
+            {".docx by LibreOffice", readPages(file(name, "-docx.pdf"), ends)},
+            {".odt by LibreOffice", readPages(file(name, "-odt.pdf"), ends)},
+            {"the LibreOffice engine's document", readPages(file(name, "-engine.pdf"), ends)}};
         for (const auto &other : others) {
             SCOPED_TRACE(other.name);
             const Agreement a = compare(builtinPdf, other.pages);
             std::cout << c.name << ", " << other.name << ": " << a.same << " of " << a.wrapped
                       << " line ends inside paragraphs the same as the built-in PDF's; "
-                      << other.pages.pageStarts.size() << " pages ("
-                      << builtinPdf.pageStarts.size() << " in the built-in PDF), "
-                      << other.pages.orphans << " orphans, " << other.pages.widows
-                      << " widows\n";
-            ASSERT_EQ(other.pages.lines.back().end, builtinPdf.lines.back().end)
-                << "the same text";
+                      << other.pages.pageStarts.size() << " pages (" << builtinPdf.pageStarts.size()
+                      << " in the built-in PDF), " << other.pages.orphans << " orphans, "
+                      << other.pages.widows << " widows\n";
+            ASSERT_EQ(other.pages.lines.back().end, builtinPdf.lines.back().end) << "the same text";
             EXPECT_GE(a.share(), 0.99);
             EXPECT_EQ(other.pages.pageStarts, builtinPdf.pageStarts);
             EXPECT_EQ(other.pages.orphans, 0);
