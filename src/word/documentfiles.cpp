@@ -226,6 +226,7 @@ constexpr char odfNamespaces[] =
     " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
     " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
     " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+    " xmlns:loext=\"urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0\""
     " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
     " xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\""
     " xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
@@ -257,7 +258,8 @@ QByteArray odfTextProperties(bool hyphenate)
            country + "\" fo:hyphenate=\"" + (hyphenate ? "true" : "false") +
            "\" fo:hyphenation-remain-char-count=\"" + QByteArray::number(PageSetup::hyphenMinLeft) +
            "\" fo:hyphenation-push-char-count=\"" + QByteArray::number(PageSetup::hyphenMinRight) +
-           "\"/>";
+           "\" loext:hyphenation-word-char-count=\"" +
+           QByteArray::number(PageSetup::hyphenMinWord) + "\"/>";
 }
 
 const char *odfAlignment(Alignment a)

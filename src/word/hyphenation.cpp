@@ -95,7 +95,7 @@ QList<qsizetype> Hyphenator::points(QStringView word) const
 {
     QList<qsizetype> out;
 #ifdef ZENIR_HAVE_HYPHEN
-    if (!m_dict || word.size() < minLeft + minRight)
+    if (!m_dict || word.size() < std::max(minLeft + minRight, PageSetup::hyphenMinWord))
         return out;
     const QString lower = word.toString().toLower(); // the patterns are in small letters
     if (lower.size() != word.size())

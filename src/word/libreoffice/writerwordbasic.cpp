@@ -466,13 +466,15 @@ private:
                                 Any(float(PageSetup::fontPointSize)));
         style->setPropertyValue(OUString::createFromAscii("CharLocale"), russian);
         // What decides where lines and pages break, as the built-in layout has it: kerned
-        // text, two letters at least on either side of a hyphen, no paragraph's first or
-        // last line alone on a page.
+        // text, two letters at least on either side of a hyphen and five in a word hyphenated,
+        // no paragraph's first or last line alone on a page.
         style->setPropertyValue(OUString::createFromAscii("CharAutoKerning"), Any(true));
         style->setPropertyValue(OUString::createFromAscii("ParaHyphenationMaxLeadingChars"),
                                 Any(sal_Int16(PageSetup::hyphenMinLeft)));
         style->setPropertyValue(OUString::createFromAscii("ParaHyphenationMaxTrailingChars"),
                                 Any(sal_Int16(PageSetup::hyphenMinRight)));
+        style->setPropertyValue(OUString::createFromAscii("ParaHyphenationMinWordLength"),
+                                Any(sal_Int16(PageSetup::hyphenMinWord)));
         style->setPropertyValue(OUString::createFromAscii("ParaOrphans"),
                                 Any(sal_Int8(PageSetup::orphanLines)));
         style->setPropertyValue(OUString::createFromAscii("ParaWidows"),

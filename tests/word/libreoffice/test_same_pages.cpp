@@ -7,6 +7,7 @@
 #include "word/builtinwordbasic.h"
 #include "word/documentfiles.h"
 #include "word/libreoffice/libreofficeengine.h"
+#include "word/pagesetup.h"
 #include "word/worddocument.h"
 
 #include <QDir>
@@ -32,12 +33,14 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
 #include <rtl/bootstrap.hxx>
 #include <set>
 
@@ -116,6 +119,32 @@ public:
         return qs(locale.Language) + QLatin1Char('-') + qs(locale.Country);
     }
 
+    // What decides where the office breaks lines and pages, besides the text, the page and
+    // the paragraphs' own formats, as the first paragraph has it (from the style).
+    static std::map<std::string, int> lineBreaking(const Reference<css::text::XTextDocument> &doc)
+    {
+        const Reference<css::beans::XPropertySet> paragraph(
+            Reference<css::container::XEnumerationAccess>(doc->getText(), UNO_QUERY_THROW)
+                ->createEnumeration()
+                ->nextElement(),
+            UNO_QUERY_THROW);
+        std::map<std::string, int> values;
+        for (const char *name :
+             {"CharAutoKerning", "ParaWidows", "ParaOrphans", "ParaHyphenationMaxLeadingChars",
+              "ParaHyphenationMaxTrailingChars", "ParaHyphenationMinWordLength",
+              "ParaHyphenationMaxHyphens", "ParaHyphenationZone", "ParaHyphenationNoCaps",
+              "ParaHyphenationNoLastWord"}) {
+            const css::uno::Any value =
+                paragraph->getPropertyValue(OUString::createFromAscii(name));
+            sal_Int32 number = -1;
+            bool flag = false;
+            if (!(value >>= number) && (value >>= flag))
+                number = flag;
+            values[name] = number;
+        }
+        return values;
+    }
+
     // Stores the document as PDF and closes it.
     static void storePdf(const Reference<css::text::XTextDocument> &doc, const QString &pdf)
     {
@@ -126,8 +155,9 @@ public:
         Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
     }
 
-    // Opens a file as a user would (hidden) and stores it as PDF.
-    void convert(const QString &file, const QString &pdf) const
+    // Opens a file as a user would (hidden) and stores it as PDF; gives what decides its line
+    // breaks.
+    std::map<std::string, int> convert(const QString &file, const QString &pdf) const
     {
         const css::beans::PropertyValue hidden = property("Hidden", css::uno::Any(true));
         const Reference<css::text::XTextDocument> doc(
@@ -135,7 +165,9 @@ public:
                 ->loadComponentFromURL(ou(QUrl::fromLocalFile(file).toString()),
                                        OUString::createFromAscii("_blank"), 0, {&hidden, 1}),
             UNO_QUERY_THROW);
+        std::map<std::string, int> values = lineBreaking(doc);
         storePdf(doc, pdf);
+        return values;
     }
 
 private:
@@ -409,11 +441,13 @@ protected:
         savePdf(*builtin->document(), file(name, ".pdf"));
         saveDocx(*builtin->document(), file(name, "-docx.docx"));
         saveOdt(*builtin->document(), file(name, "-odt.odt"));
-        s_office->convert(file(name, "-docx.docx"), file(name, "-docx.pdf"));
-        s_office->convert(file(name, "-odt.odt"), file(name, "-odt.pdf"));
+        m_lineBreaking[".docx"] =
+            s_office->convert(file(name, "-docx.docx"), file(name, "-docx.pdf"));
+        m_lineBreaking[".odt"] = s_office->convert(file(name, "-odt.odt"), file(name, "-odt.pdf"));
         sendReview(**s_engine, review);
         const Reference<css::text::XTextDocument> typed = s_office->engineDocument();
         m_engineLanguage = Office::defaultLanguage(typed);
+        m_lineBreaking["engine"] = Office::lineBreaking(typed);
         Office::storePdf(typed, file(name, "-engine.pdf"));
         return builtin;
     }
@@ -425,6 +459,7 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_engineLanguage;
+    std::map<std::string, std::map<std::string, int>> m_lineBreaking; // .docx, .odt, engine
     static inline OfficeSandbox *s_sandbox = nullptr;
     static inline WordBasicRef *s_engine = nullptr;
     static inline Office *s_office = nullptr;
@@ -458,10 +493,27 @@ TEST_F(SamePages, EveryEngineAndReaderBreaksTheSameLinesAndPages)
         ReviewTexts review;
         int minPages;
     } reviews[] = {{"sample", sampleReview(), 1}, {"long", longReview(), 19}};
+    // As the built-in layout has them: kerned, two lines kept together at a page's foot and
+    // head, two letters at least on either side of a hyphen and five in a word hyphenated,
+    // as many hyphenated lines in a row as come, no hyphenation zone, capitals and a
+    // paragraph's last word hyphenated too.
+    const std::map<std::string, int> builtinBreaking = {
+        {"CharAutoKerning", 1},
+        {"ParaWidows", PageSetup::widowLines},
+        {"ParaOrphans", PageSetup::orphanLines},
+        {"ParaHyphenationMaxLeadingChars", PageSetup::hyphenMinLeft},
+        {"ParaHyphenationMaxTrailingChars", PageSetup::hyphenMinRight},
+        {"ParaHyphenationMinWordLength", PageSetup::hyphenMinWord},
+        {"ParaHyphenationMaxHyphens", 0},
+        {"ParaHyphenationZone", 0},
+        {"ParaHyphenationNoCaps", 0},
+        {"ParaHyphenationNoLastWord", 0}};
     for (const auto &c : reviews) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name);
         const std::unique_ptr<BuiltinWordBasic> builtin = exportEverywhere(c.review, name);
+        for (const auto &[document, values] : m_lineBreaking)
+            EXPECT_EQ(values, builtinBreaking) << document;
         const std::set<qsizetype> ends = paragraphEnds(*builtin->document());
         const Pages builtinPdf = readPages(file(name, ".pdf"), ends);
         EXPECT_GE(builtinPdf.pageStarts.size(), c.minPages);
