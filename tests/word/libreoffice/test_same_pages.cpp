@@ -10,13 +10,11 @@
 #include "word/pagesetup.h"
 #include "word/worddocument.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -29,7 +27,6 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
-#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -189,21 +186,32 @@ struct Line
     qsizetype start = 0, end = 0; // in letters from the document's start
 };
 
+// The program's standard output; its exit status in exitCode.
+QByteArray run(const QString &program, const QStringList &arguments, int *exitCode)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(60000))
+        throw std::runtime_error(program.toStdString() + " did not finish");
+    *exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    return tool.readAllStandardOutput();
+}
+
 // The lines of a PDF in reading order, from the words pdftotext finds and where it finds them.
 QList<Line> pdfLines(const QString &pdf)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
-        throw std::runtime_error("pdftotext failed on " + pdf.toStdString() + ": " +
-                                 tool.readAllStandardError().toStdString());
+    int status = -1;
+    const QByteArray page = run(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, &status);
+    if (status != 0)
+        throw std::runtime_error("pdftotext cannot read " + pdf.toStdString());
     struct Word
     {
         double x, y;
         QString text;
     };
     QList<QList<Word>> pages;
-    QXmlStreamReader xml(tool.readAllStandardOutput());
+    QXmlStreamReader xml(page);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -309,35 +317,24 @@ Agreement compare(const Pages &a, const Pages &b)
     return result;
 }
 
-QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(60000))
-        throw std::runtime_error(program.toStdString() + " did not finish");
-    if (exitCode)
-        *exitCode = tool.exitCode();
-    return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
-}
-
 // The language of the PDF's catalog as qpdf reads it; empty when it has none. The file must
 // pass qpdf's check (a cross-reference table that is out of step fails it).
 QString pdfLanguage(const QString &pdf)
 {
     int status = -1;
-    const QString check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &status);
+    const QByteArray check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &status);
     if (status != 0)
         throw std::runtime_error("qpdf --check fails on " + pdf.toStdString() + ": " +
                                  check.toStdString());
-    const QString trailer =
-        run(QStringLiteral("qpdf"), {QStringLiteral("--show-object=trailer"), pdf});
+    const QString trailer = QString::fromLatin1(
+        run(QStringLiteral("qpdf"), {QStringLiteral("--show-object=trailer"), pdf}, &status));
     static const QRegularExpression root(QStringLiteral("/Root (\\d+) (\\d+) R"));
     const QRegularExpressionMatch m = root.match(trailer);
     if (!m.hasMatch())
         throw std::runtime_error("no catalog in " + pdf.toStdString());
-    const QString catalog =
-        run(QStringLiteral("qpdf"),
-            {QStringLiteral("--show-object=%1,%2").arg(m.captured(1), m.captured(2)), pdf});
+    const QString catalog = QString::fromLatin1(run(
+        QStringLiteral("qpdf"),
+        {QStringLiteral("--show-object=%1,%2").arg(m.captured(1), m.captured(2)), pdf}, &status));
     static const QRegularExpression lang(QStringLiteral("/Lang \\(([^)]*)\\)"));
     return lang.match(catalog).captured(1);
 }
@@ -350,6 +347,7 @@ QString whyToolsMissing()
     return OfficeSandbox::whyUnavailable();
 }
 
+// A shipped sample text as a loaded section's memo has it: its lines, without line ends.
 QList<QByteArray> sampleLines(const char *file)
 {
     QFile f(QStringLiteral(ZENIR_SOURCE_DIR "/data/workdir/") + QString::fromLatin1(file));
@@ -360,15 +358,14 @@ QList<QByteArray> sampleLines(const char *file)
     text.replace("#FIR#", cpText(u"Иванова Петра Сергеевича"));
     text.replace("#FIM#", cpText(u"Иванов Пётр Сергеевич"));
     text.replace("#TIT#", cpText(u" «Автоматизированная система учёта заявок» "));
-    // The memo's display lines, each with its line end, as a loaded section has them.
-    QList<QByteArray> lines;
-    for (const QByteArray &line : text.split('\n'))
-        lines.append(line.endsWith('\r') ? line : line + "\r");
-    lines.back().chop(1);
+    QList<QByteArray> lines = text.split('\n');
+    for (QByteArray &line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
     return lines;
 }
 
-// The shipped sample texts as a supervisor starts with them.
+// The shipped sample texts as a supervisor starts with them, each section one paragraph.
 ReviewTexts sampleReview()
 {
     ReviewTexts r = typicalReview();
@@ -380,14 +377,16 @@ ReviewTexts sampleReview()
     return r;
 }
 
-// About twenty pages, hyphenated: each section the samples of all sections, many times over.
+// About twenty pages, hyphenated, of many paragraphs: each section the sample lines of all
+// sections, many times over, each line a paragraph of its own (a CR in the text, as Insert
+// takes it), so that page breaks fall at every place of a paragraph.
 ReviewTexts longReview()
 {
     ReviewTexts r = sampleReview();
     QList<QByteArray> all;
     for (const QList<QByteArray> &section : r.sections)
         for (const QByteArray &line : section)
-            all.append(line.endsWith('\r') ? line : line + "\r");
+            all.append(line + "\r");
     for (int i = 0; i < 5; ++i) {
         r.sections[i].clear();
         for (int k = 0; k < 5 + i % 2; ++k)
