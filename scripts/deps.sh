@@ -15,9 +15,11 @@ packages=(
     python3-docx
     # Reading back the documents of the command-line export: OpenDocument and PDF.
     python3-odf poppler-utils
+    # The PDFs' catalogs (their language) read back, and the files checked, by another reader.
+    qpdf
     # The LibreOffice engine: Writer, its SDK (UNO headers are generated from it at build
-    # time) and Russian hyphenation patterns.
-    libreoffice-writer libreoffice-dev hyphen-ru
+    # time), Russian hyphenation patterns and Writer's Russian interface.
+    libreoffice-writer libreoffice-dev hyphen-ru libreoffice-l10n-ru
     # Hyphenation of the built-in editor's layout: the hyphen library and its Russian patterns.
     libhyphen-dev
     # Spelling in the section memos: Hunspell and its Russian and English dictionaries.

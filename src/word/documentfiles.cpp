@@ -207,6 +207,7 @@ constexpr char odfNamespaces[] =
     " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
     " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
     " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+    " xmlns:loext=\"urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0\""
     " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
     " xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\""
     " xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
@@ -231,10 +232,15 @@ QByteArray odfTextProperties(bool hyphenate)
     const QByteArray lang = PageSetup::language();
     const QByteArray language = lang.left(lang.indexOf('-'));
     const QByteArray country = lang.mid(lang.indexOf('-') + 1);
+    // Kerned, as the built-in layout sets its lines: without it a reader breaks other lines.
     return "<style:text-properties style:font-name=\"" + font + "\" fo:font-size=\"" + size +
-           "\" style:font-size-complex=\"" + size + "\" fo:language=\"" + language +
-           "\" fo:country=\"" + country + "\" fo:hyphenate=\"" + (hyphenate ? "true" : "false") +
-           "\"/>";
+           "\" style:font-size-complex=\"" + size +
+           "\" style:letter-kerning=\"true\" fo:language=\"" + language + "\" fo:country=\"" +
+           country + "\" fo:hyphenate=\"" + (hyphenate ? "true" : "false") +
+           "\" fo:hyphenation-remain-char-count=\"" + QByteArray::number(PageSetup::hyphenMinLeft) +
+           "\" fo:hyphenation-push-char-count=\"" + QByteArray::number(PageSetup::hyphenMinRight) +
+           "\" loext:hyphenation-word-char-count=\"" +
+           QByteArray::number(PageSetup::hyphenMinWord) + "\"/>";
 }
 
 QByteArray points(int value)
@@ -283,6 +289,67 @@ private:
     bool m_afterBlank = true; // the start of the paragraph counts as after a blank
     QString m_pending;
 };
+
+// The PDF with the document's language in its catalog, which QPdfWriter does not write. An
+// incremental update: the catalog is written anew after the end of the file with a
+// cross-reference section of its own that points back to the first, so that no byte before it
+// moves. A file of another make than QPdfWriter's is given back as it is.
+QByteArray withCatalogLanguage(const QByteArray &pdf, const QByteArray &language)
+{
+    const qsizetype trailerAt = pdf.lastIndexOf("trailer");
+    const qsizetype startxrefAt = pdf.lastIndexOf("startxref");
+    if (trailerAt < 0 || startxrefAt < trailerAt)
+        return pdf;
+    const QByteArray trailer = pdf.mid(trailerAt + 7, startxrefAt - trailerAt - 7).trimmed();
+    const QList<QByteArray> tail = pdf.mid(startxrefAt + 9).simplified().split(' ');
+    bool ok = false;
+    const qsizetype xrefAt = tail.value(0).toLongLong(&ok);
+    if (!ok || !trailer.startsWith("<<") || !trailer.endsWith(">>") || trailer.contains("/Prev"))
+        return pdf;
+    const qsizetype rootAt = trailer.indexOf("/Root");
+    const QList<QByteArray> root = trailer.mid(rootAt + 5, 24).simplified().split(' ');
+    const int rootNumber = root.value(0).toInt(&ok);
+    if (rootAt < 0 || !ok || root.value(2) != "R")
+        return pdf;
+
+    // The catalog's place, from the classic cross-reference table QPdfWriter writes.
+    QList<QByteArray> xref = pdf.mid(xrefAt, startxrefAt - xrefAt).split('\n');
+    if (xref.value(0).trimmed() != "xref")
+        return pdf;
+    qsizetype catalogAt = -1;
+    for (qsizetype line = 1; line < xref.size() && catalogAt < 0;) {
+        const QList<QByteArray> section = xref[line].simplified().split(' ');
+        const int first = section.value(0).toInt(&ok);
+        const int count = ok && section.size() == 2 ? section.value(1).toInt(&ok) : 0;
+        if (!ok || count <= 0)
+            return pdf;
+        if (rootNumber >= first && rootNumber < first + count)
+            catalogAt = xref.value(line + 1 + rootNumber - first).left(10).toLongLong(&ok);
+        line += 1 + count;
+    }
+    const QByteArray head = QByteArray::number(rootNumber) + ' ' + root[1] + " obj";
+    if (catalogAt < 0 || !ok || pdf.mid(catalogAt, head.size()) != head)
+        return pdf;
+    const qsizetype endAt = pdf.indexOf("endobj", catalogAt);
+    const QByteArray catalog =
+        pdf.mid(catalogAt + head.size(), endAt - catalogAt - head.size()).trimmed();
+    if (endAt < 0 || !catalog.startsWith("<<") || !catalog.endsWith(">>") ||
+        catalog.contains("/Lang"))
+        return pdf;
+
+    QByteArray out = pdf;
+    if (!out.endsWith('\n'))
+        out += '\n';
+    const qsizetype objectAt = out.size();
+    out += head + "\n" + catalog.chopped(2) + "/Lang (" + language + ")\n>>\nendobj\n";
+    const qsizetype newXrefAt = out.size();
+    out += "xref\n" + QByteArray::number(rootNumber) + " 1\n" +
+           QByteArray::number(objectAt).rightJustified(10, '0') + ' ' +
+           root[1].rightJustified(5, '0') + " n \n";
+    out += "trailer\n" + trailer.chopped(2) + "/Prev " + QByteArray::number(xrefAt) +
+           "\n>>\nstartxref\n" + QByteArray::number(newXrefAt) + "\n%%EOF\n";
+    return out;
+}
 
 } // namespace
 
@@ -339,7 +406,9 @@ QByteArray odtStylesXml(const WordDocument &document)
     return xmlHead() + "<office:document-styles" + odfNamespaces + ">" + odfFontFaces() +
            "<office:styles><style:default-style style:family=\"paragraph\">"
            "<style:paragraph-properties fo:margin-top=\"0mm\" fo:margin-bottom=\"0mm\" "
-           "fo:line-height=\"100%\"/>" +
+           "fo:line-height=\"100%\" fo:hyphenation-ladder-count=\"no-limit\" fo:widows=\"" +
+           QByteArray::number(PageSetup::widowLines) + "\" fo:orphans=\"" +
+           QByteArray::number(PageSetup::orphanLines) + "\"/>" +
            odfTextProperties(document.autoHyphenation()) +
            "</style:default-style><style:style style:name=\"Standard\" "
            "style:family=\"paragraph\" style:class=\"text\"/></office:styles>"
@@ -431,11 +500,12 @@ QByteArray docxStylesXml()
     const QByteArray size = QByteArray::number(PageSetup::fontPointSize * 2);
     return xmlHead() + "<w:styles xmlns:w=\"" + mainNs +
            "\"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"" + font + "\" w:hAnsi=\"" +
-           font + "\" w:eastAsia=\"" + font + "\" w:cs=\"" + font + "\"/><w:sz w:val=\"" + size +
-           "\"/><w:szCs w:val=\"" + size + "\"/>" + languageXml() +
+           font + "\" w:eastAsia=\"" + font + "\" w:cs=\"" + font +
+           "\"/><w:kern w:val=\"2\"/><w:sz w:val=\"" + size + "\"/><w:szCs w:val=\"" + size +
+           "\"/>" + languageXml() +
            "</w:rPr>"
-           "</w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" "
-           "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+           "</w:rPrDefault><w:pPrDefault><w:pPr><w:widowControl/><w:spacing w:after=\"0\" "
+           "w:line=\"240\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
            "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
            "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>"
            "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"DefaultParagraphFont\">"
@@ -486,7 +556,7 @@ void savePdf(const WordDocument &document, const QString &path)
         // The document is paginated on the page with its margins; print() scales it there.
         toTextDocument(document)->print(&pdf);
     }
-    writeFile(path, buffer.data());
+    writeFile(path, withCatalogLanguage(buffer.data(), PageSetup::language()));
 }
 
 } // namespace zenir

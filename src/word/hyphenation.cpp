@@ -1,5 +1,7 @@
 #include "word/hyphenation.h"
 
+#include "word/pagesetup.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +17,7 @@ namespace zenir {
 namespace {
 
 constexpr QChar softHyphen(0x00AD);
-// Russian typesetting leaves at least two letters on either side of a break.
-constexpr int minLeft = 2, minRight = 2;
+constexpr int minLeft = PageSetup::hyphenMinLeft, minRight = PageSetup::hyphenMinRight;
 
 QString &patternsPathSetting()
 {
@@ -94,7 +95,7 @@ QList<qsizetype> Hyphenator::points(QStringView word) const
 {
     QList<qsizetype> out;
 #ifdef ZENIR_HAVE_HYPHEN
-    if (!m_dict || word.size() < minLeft + minRight)
+    if (!m_dict || word.size() < std::max(minLeft + minRight, PageSetup::hyphenMinWord))
         return out;
     const QString lower = word.toString().toLower(); // the patterns are in small letters
     if (lower.size() != word.size())

@@ -17,6 +17,12 @@ struct PageSetup
     static const char *fallbackFontFamily() { return "Liberation Serif"; }
     // BCP 47, as Office Open XML and LibreOffice name it.
     static const char *language() { return "ru-RU"; }
+    // Letters a hyphen leaves at least before and after it, as Russian typesetting has it,
+    // and the shortest word hyphenated, as LibreOffice has it by default.
+    static constexpr int hyphenMinLeft = 2, hyphenMinRight = 2, hyphenMinWord = 5;
+    // Lines of a paragraph kept together at the foot (orphans) and the head (widows) of a
+    // page, as word processors keep them by default.
+    static constexpr int orphanLines = 2, widowLines = 2;
 };
 
 } // namespace zenir

@@ -157,6 +157,13 @@ void PageView::moveCursor(const QTextCursor &cursor)
 void PageView::copy() const
 {
     QString text = m_cursor.selectedText();
+    // A paragraph that the layout parted at a page's foot (two blocks of one paragraph
+    // number) is one paragraph on the clipboard.
+    const int from = m_cursor.selectionStart();
+    for (QTextBlock b = m_document->findBlock(m_cursor.selectionEnd()).previous();
+         b.isValid() && b.position() + b.length() - 1 >= from; b = b.previous())
+        if (b.userState() >= 0 && b.next().userState() == b.userState())
+            text.remove(b.position() + b.length() - 1 - from, 1);
     text.remove(QChar(0x00AD)); // the layout's hyphens are not part of the text
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));

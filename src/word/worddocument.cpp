@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <cmath>
 
 namespace zenir {
 
@@ -42,6 +43,77 @@ QTextBlockFormat blockFormat(const ParagraphFormat &f)
     bf.setTextIndent(pointsToLayout(f.firstIndent));
     bf.setLineHeight(100.0 * int(f.spacing) / 240, QTextBlockFormat::ProportionalHeight);
     return bf;
+}
+
+// The page (from 0) that a line of a laid-out block is on.
+int pageOfLine(const QTextBlock &block, int line, double pageHeight)
+{
+    const QTextLayout *layout = block.layout();
+    return int(std::floor((layout->position().y() + layout->lineAt(line).y()) / pageHeight));
+}
+
+// Keeps a paragraph's first lines at a page's foot and its last lines at a page's head
+// together, as word processors do by default: a paragraph that would leave fewer than
+// orphanLines at the foot starts on the next page; one that would carry fewer than widowLines
+// over carries more, its lines before them ending the page early. Such a paragraph becomes
+// two blocks, the second at a page's head; the first keeps its last line justified.
+void keepLinesTogether(QTextDocument &doc)
+{
+    const double pageHeight = doc.pageSize().height();
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    // Qt lays a document out lazily, and an edit in a part laid out leaves the part after it
+    // without lines unless all of it was laid out before: the whole layout comes first.
+    const auto nextPage = [&doc](const QTextBlock &block) {
+        doc.pageCount();
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(block).mergeBlockFormat(format);
+    };
+    QTextBlock block = doc.begin();
+    while (block.isValid()) {
+        layout->blockBoundingRect(block); // lays the document out down to this block
+        const QTextLayout *lines = block.layout();
+        const int count = lines ? lines->lineCount() : 0;
+        int firstBreak = 1;
+        while (firstBreak < count &&
+               pageOfLine(block, firstBreak, pageHeight) == pageOfLine(block, 0, pageHeight))
+            ++firstBreak;
+        if (firstBreak >= count) { // on one page
+            block = block.next();
+            continue;
+        }
+        const bool atHead =
+            block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        if (firstBreak < PageSetup::orphanLines && !atHead) {
+            nextPage(block);
+            continue; // once more: the paragraph may still cross the next page's foot
+        }
+        int lastBreak = count - 1;
+        while (pageOfLine(block, lastBreak - 1, pageHeight) ==
+               pageOfLine(block, count - 1, pageHeight))
+            --lastBreak;
+        const int tail = count - PageSetup::widowLines;
+        if (count - lastBreak >= PageSetup::widowLines) {
+            block = block.next();
+            continue;
+        }
+        if (lastBreak == firstBreak && tail < PageSetup::orphanLines && !atHead) {
+            nextPage(block); // too short to part: all of it goes
+            continue;
+        }
+        doc.pageCount();
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + lines->lineAt(tail).textStart());
+        QTextBlockFormat format = block.blockFormat();
+        format.setTextIndent(0);
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor.insertBlock(format, cursor.charFormat());
+        QTextBlock next = cursor.block();
+        next.setUserState(block.userState());
+        if (block.blockFormat().alignment() & Qt::AlignJustify)
+            block.layout()->setFlags(Qt::TextJustificationForced);
+        block = next;
+    }
 }
 
 } // namespace
@@ -236,6 +308,7 @@ std::unique_ptr<QTextDocument> toTextDocument(const WordDocument &document)
             cursor.setBlockFormat(blockFormat(p.format));
         else
             cursor.insertBlock(blockFormat(p.format));
+        cursor.block().setUserState(int(i)); // the paragraph, whose text may take two blocks
         // A soft hyphen put in between two runs goes with the first.
         const HyphenatedText text = laidOut(document, i);
         qsizetype start = 0;
@@ -246,6 +319,7 @@ std::unique_ptr<QTextDocument> toTextDocument(const WordDocument &document)
                               r.bold ? bold : regular);
         }
     }
+    keepLinesTogether(*doc);
     return doc;
 }
 
@@ -263,10 +337,18 @@ QString WordDocument::laidOutText(qsizetype paragraph) const
 
 int laidOutPosition(const QTextDocument &shown, const WordDocument &document, TextPosition at)
 {
-    const QTextBlock block = shown.findBlockByNumber(int(at.paragraph));
+    // A paragraph's blocks come at its number or later: one split at a page's foot takes two.
+    QTextBlock block = shown.findBlockByNumber(int(at.paragraph));
+    while (block.isValid() && block.userState() != at.paragraph)
+        block = block.next();
     if (!block.isValid())
         return 0;
-    return block.position() + int(laidOut(document, at.paragraph).toHyphenated(at.offset));
+    qsizetype offset = laidOut(document, at.paragraph).toHyphenated(at.offset);
+    while (offset >= block.length() && block.next().userState() == block.userState()) {
+        offset -= block.length() - 1;
+        block = block.next();
+    }
+    return block.position() + int(offset);
 }
 
 } // namespace zenir

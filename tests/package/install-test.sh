@@ -23,6 +23,11 @@ fail() { echo "FAILED: $*"; exit 1; }
 deb=$(ls "$work"/pkg/zenir_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q "libqt6printsupport6" || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Recommends | grep -q "zenir-libreoffice" || fail "no Recommends"
+for module in "$work"/pkg/zenir-libreoffice_*.deb; do
+    [ -e "$module" ] || continue
+    dpkg-deb -f "$module" Recommends | grep -q "libreoffice-l10n-ru" ||
+        fail "the module does not recommend Writer's Russian interface"
+done
 dpkg -i "$work"/pkg/*.deb >/dev/null
 
 for f in /usr/bin/zenir /usr/share/zenir/Read_Me.txt /usr/share/zenir/About/Default.abt \

@@ -363,6 +363,16 @@ private:
         for (const auto &v : pageValues)
             page->setPropertyValue(OUString::createFromAscii(v.name), hundredthMm(v.mm));
 
+        // The review is Russian, hyphenated or not: the document's own language (its PDF
+        // says so, new text and spelling take it) and that of the paragraphs.
+        const Any russian(css::lang::Locale(OUString::createFromAscii("ru"),
+                                            OUString::createFromAscii("RU"), OUString()));
+        Reference<css::beans::XPropertySet>(
+            Reference<css::lang::XMultiServiceFactory>(m_document, UNO_QUERY_THROW)
+                ->createInstance(OUString::createFromAscii("com.sun.star.text.Defaults")),
+            UNO_QUERY_THROW)
+            ->setPropertyValue(OUString::createFromAscii("CharLocale"), russian);
+
         // Where the font is missing the office shows its metric twin (Liberation Serif);
         // the document keeps the name, as the built-in engine's files do.
         const Reference<css::beans::XPropertySet> style = defaultParagraphStyle();
@@ -370,11 +380,21 @@ private:
                                 Any(OUString::createFromAscii(PageSetup::fontFamily())));
         style->setPropertyValue(OUString::createFromAscii("CharHeight"),
                                 Any(float(PageSetup::fontPointSize)));
-        // The review is Russian, hyphenated or not.
-        style->setPropertyValue(
-            OUString::createFromAscii("CharLocale"),
-            Any(css::lang::Locale(OUString::createFromAscii("ru"), OUString::createFromAscii("RU"),
-                                  OUString())));
+        style->setPropertyValue(OUString::createFromAscii("CharLocale"), russian);
+        // What decides where lines and pages break, as the built-in layout has it: kerned
+        // text, two letters at least on either side of a hyphen and five in a word hyphenated,
+        // no paragraph's first or last line alone on a page.
+        style->setPropertyValue(OUString::createFromAscii("CharAutoKerning"), Any(true));
+        style->setPropertyValue(OUString::createFromAscii("ParaHyphenationMaxLeadingChars"),
+                                Any(sal_Int16(PageSetup::hyphenMinLeft)));
+        style->setPropertyValue(OUString::createFromAscii("ParaHyphenationMaxTrailingChars"),
+                                Any(sal_Int16(PageSetup::hyphenMinRight)));
+        style->setPropertyValue(OUString::createFromAscii("ParaHyphenationMinWordLength"),
+                                Any(sal_Int16(PageSetup::hyphenMinWord)));
+        style->setPropertyValue(OUString::createFromAscii("ParaOrphans"),
+                                Any(sal_Int8(PageSetup::orphanLines)));
+        style->setPropertyValue(OUString::createFromAscii("ParaWidows"),
+                                Any(sal_Int8(PageSetup::widowLines)));
     }
 
     static Any proportionalSpacing(sal_Int16 percent)

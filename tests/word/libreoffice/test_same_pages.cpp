@@ -1,0 +1,546 @@
+// One review, the same lines and pages everywhere: the built-in engine's PDF, LibreOffice's
+// rendering of the built-in .docx and .odt, and the document the LibreOffice engine types.
+// Lines are read back from the PDFs by poppler's pdftotext, the language by qpdf.
+#include "officesandbox.h"
+#include "platform/codepage.h"
+#include "reviewexport.h"
+#include "word/builtinwordbasic.h"
+#include "word/documentfiles.h"
+#include "word/libreoffice/libreofficeengine.h"
+#include "word/pagesetup.h"
+#include "word/worddocument.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <rtl/bootstrap.hxx>
+#include <set>
+
+using namespace zenir;
+using namespace zenir::lotest;
+
+namespace css = com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
+
+namespace {
+
+OUString ou(const QString &s)
+{
+    return OUString(reinterpret_cast<const sal_Unicode *>(s.utf16()), sal_Int32(s.size()));
+}
+
+QString qs(const OUString &s)
+{
+    return QString(reinterpret_cast<const QChar *>(s.getStr()), s.getLength());
+}
+
+css::beans::PropertyValue property(const char *name, const css::uno::Any &value)
+{
+    css::beans::PropertyValue p;
+    p.Name = OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+// A second connection to the engine's office: turns documents into PDF there, so that one
+// office start serves every rendering.
+class Office
+{
+public:
+    explicit Office(const QString &pipeName)
+    {
+        rtl::Bootstrap::set(
+            OUString::createFromAscii("URE_BOOTSTRAP"),
+            OUString::createFromAscii("vnd.sun.star.pathname:" ZENIR_LIBREOFFICE_PROGRAM_DIR
+                                      "/fundamentalrc"));
+        static Reference<css::uno::XComponentContext> *local =
+            new Reference<css::uno::XComponentContext>(
+                cppu::defaultBootstrap_InitialComponentContext());
+        m_office.set(
+            css::bridge::UnoUrlResolver::create(*local)->resolve(ou(
+                QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName))),
+            UNO_QUERY_THROW);
+        m_desktop = css::frame::Desktop::create(m_office);
+    }
+
+    // The text document the engine made (the only one open).
+    Reference<css::text::XTextDocument> engineDocument() const
+    {
+        const Reference<css::container::XEnumeration> all =
+            m_desktop->getComponents()->createEnumeration();
+        while (all->hasMoreElements()) {
+            Reference<css::text::XTextDocument> doc(all->nextElement(), UNO_QUERY);
+            if (doc.is())
+                return doc;
+        }
+        throw std::runtime_error("the engine made no text document");
+    }
+
+    // The document's default language, as new text and the PDF take it.
+    static QString defaultLanguage(const Reference<css::text::XTextDocument> &doc)
+    {
+        const Reference<css::beans::XPropertySet> defaults(
+            Reference<css::lang::XMultiServiceFactory>(doc, UNO_QUERY_THROW)
+                ->createInstance(OUString::createFromAscii("com.sun.star.text.Defaults")),
+            UNO_QUERY_THROW);
+        css::lang::Locale locale;
+        defaults->getPropertyValue(OUString::createFromAscii("CharLocale")) >>= locale;
+        return qs(locale.Language) + QLatin1Char('-') + qs(locale.Country);
+    }
+
+    // What decides where the office breaks lines and pages, besides the text, the page and
+    // the paragraphs' own formats, as the first paragraph has it (from the style).
+    static std::map<std::string, int> lineBreaking(const Reference<css::text::XTextDocument> &doc)
+    {
+        const Reference<css::beans::XPropertySet> paragraph(
+            Reference<css::container::XEnumerationAccess>(doc->getText(), UNO_QUERY_THROW)
+                ->createEnumeration()
+                ->nextElement(),
+            UNO_QUERY_THROW);
+        std::map<std::string, int> values;
+        for (const char *name :
+             {"CharAutoKerning", "ParaWidows", "ParaOrphans", "ParaHyphenationMaxLeadingChars",
+              "ParaHyphenationMaxTrailingChars", "ParaHyphenationMinWordLength",
+              "ParaHyphenationMaxHyphens", "ParaHyphenationZone", "ParaHyphenationNoCaps",
+              "ParaHyphenationNoLastWord"}) {
+            const css::uno::Any value =
+                paragraph->getPropertyValue(OUString::createFromAscii(name));
+            sal_Int32 number = -1;
+            bool flag = false;
+            if (!(value >>= number) && (value >>= flag))
+                number = flag;
+            values[name] = number;
+        }
+        return values;
+    }
+
+    // Stores the document as PDF and closes it.
+    static void storePdf(const Reference<css::text::XTextDocument> &doc, const QString &pdf)
+    {
+        const css::beans::PropertyValue filter =
+            property("FilterName", css::uno::Any(OUString::createFromAscii("writer_pdf_Export")));
+        Reference<css::frame::XStorable>(doc, UNO_QUERY_THROW)
+            ->storeToURL(ou(QUrl::fromLocalFile(pdf).toString()), {&filter, 1});
+        Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+    }
+
+    // Opens a file as a user would (hidden) and stores it as PDF; gives what decides its line
+    // breaks.
+    std::map<std::string, int> convert(const QString &file, const QString &pdf) const
+    {
+        const css::beans::PropertyValue hidden = property("Hidden", css::uno::Any(true));
+        const Reference<css::text::XTextDocument> doc(
+            Reference<css::frame::XComponentLoader>(m_desktop, UNO_QUERY_THROW)
+                ->loadComponentFromURL(ou(QUrl::fromLocalFile(file).toString()),
+                                       OUString::createFromAscii("_blank"), 0, {&hidden, 1}),
+            UNO_QUERY_THROW);
+        std::map<std::string, int> values = lineBreaking(doc);
+        storePdf(doc, pdf);
+        return values;
+    }
+
+private:
+    Reference<css::uno::XComponentContext> m_office;
+    Reference<css::frame::XDesktop2> m_desktop;
+};
+
+// The review's text reduced to what every reader extracts alike: letters and digits. Blanks,
+// hyphens (the soft ones shown at a line's end too) and punctuation are left out, so that a
+// place in the text is one count in every PDF.
+qsizetype letters(QStringView text)
+{
+    return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+struct Line
+{
+    int page = 0;
+    qsizetype start = 0, end = 0; // in letters from the document's start
+};
+
+// The program's standard output; its exit status in exitCode.
+QByteArray run(const QString &program, const QStringList &arguments, int *exitCode)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(60000))
+        throw std::runtime_error(program.toStdString() + " did not finish");
+    *exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    return tool.readAllStandardOutput();
+}
+
+// The lines of a PDF in reading order, from the words pdftotext finds and where it finds them.
+QList<Line> pdfLines(const QString &pdf)
+{
+    int status = -1;
+    const QByteArray page = run(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, &status);
+    if (status != 0)
+        throw std::runtime_error("pdftotext cannot read " + pdf.toStdString());
+    struct Word
+    {
+        double x, y;
+        QString text;
+    };
+    QList<QList<Word>> pages;
+    QXmlStreamReader xml(page);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"page") {
+            pages.append(QList<Word>());
+        } else if (xml.name() == u"word" && !pages.isEmpty()) {
+            const double x = xml.attributes().value(QStringLiteral("xMin")).toDouble();
+            const double y = xml.attributes().value(QStringLiteral("yMax")).toDouble();
+            pages.back().append({x, y, xml.readElementText()});
+        }
+    }
+    if (xml.hasError())
+        throw std::runtime_error("pdftotext's output unreadable: " +
+                                 xml.errorString().toStdString());
+
+    QList<Line> lines;
+    qsizetype at = 0;
+    for (int page = 0; page < pages.size(); ++page) {
+        QList<Word> words = pages[page];
+        // One line: the words whose foot is within 2 pt of each other, left to right.
+        std::stable_sort(words.begin(), words.end(),
+                         [](const Word &a, const Word &b) { return a.y < b.y; });
+        for (qsizetype i = 0; i < words.size();) {
+            qsizetype j = i + 1;
+            while (j < words.size() && words[j].y - words[i].y < 2)
+                ++j;
+            QList<Word> line = words.mid(i, j - i);
+            std::stable_sort(line.begin(), line.end(),
+                             [](const Word &a, const Word &b) { return a.x < b.x; });
+            Line l{page, at, at};
+            for (const Word &w : line)
+                l.end += letters(w.text);
+            if (l.end > l.start) {
+                lines.append(l);
+                at = l.end;
+            }
+            i = j;
+        }
+    }
+    return lines;
+}
+
+// Where the review's paragraphs end, in letters.
+std::set<qsizetype> paragraphEnds(const WordDocument &document)
+{
+    std::set<qsizetype> ends;
+    qsizetype at = 0;
+    for (const zenir::Paragraph &p : document.paragraphs())
+        ends.insert(at += letters(p.text()));
+    return ends;
+}
+
+struct Pages
+{
+    QList<Line> lines;
+    std::set<qsizetype> wrapped; // where a line ends inside a paragraph
+    QList<qsizetype> pageStarts;
+    int orphans = 0, widows = 0; // a paragraph's single line at a page's foot or head
+};
+
+Pages readPages(const QString &pdf, const std::set<qsizetype> &ends)
+{
+    Pages p;
+    p.lines = pdfLines(pdf);
+    for (qsizetype i = 0; i < p.lines.size(); ++i) {
+        const Line &l = p.lines[i];
+        if (!ends.count(l.end))
+            p.wrapped.insert(l.end);
+        if (i == 0 || p.lines[i - 1].page != l.page)
+            p.pageStarts.append(l.start);
+    }
+    // At each page break inside a paragraph: its lines on either side.
+    for (qsizetype i = 1; i < p.lines.size(); ++i) {
+        if (p.lines[i - 1].page == p.lines[i].page || ends.count(p.lines[i].start))
+            continue;
+        const auto paragraphStart = [&](qsizetype line) {
+            return line == 0 || ends.count(p.lines[line - 1].end);
+        };
+        const auto paragraphEnd = [&](qsizetype line) { return ends.count(p.lines[line].end) > 0; };
+        if (paragraphStart(i - 1))
+            ++p.orphans;
+        if (paragraphEnd(i))
+            ++p.widows;
+    }
+    return p;
+}
+
+struct Agreement
+{
+    qsizetype wrapped = 0, same = 0;
+    double share() const { return wrapped ? double(same) / double(wrapped) : 1.0; }
+};
+
+// Line ends inside paragraphs that both have, of those that either has.
+Agreement compare(const Pages &a, const Pages &b)
+{
+    std::set<qsizetype> either = a.wrapped;
+    either.insert(b.wrapped.begin(), b.wrapped.end());
+    Agreement result;
+    result.wrapped = qsizetype(either.size());
+    for (const qsizetype end : either)
+        result.same += a.wrapped.count(end) && b.wrapped.count(end);
+    return result;
+}
+
+// The language of the PDF's catalog as qpdf reads it; empty when it has none. The file must
+// pass qpdf's check (a cross-reference table that is out of step fails it).
+QString pdfLanguage(const QString &pdf)
+{
+    int status = -1;
+    const QByteArray check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &status);
+    if (status != 0)
+        throw std::runtime_error("qpdf --check fails on " + pdf.toStdString() + ": " +
+                                 check.toStdString());
+    const QString trailer = QString::fromLatin1(
+        run(QStringLiteral("qpdf"), {QStringLiteral("--show-object=trailer"), pdf}, &status));
+    static const QRegularExpression root(QStringLiteral("/Root (\\d+) (\\d+) R"));
+    const QRegularExpressionMatch m = root.match(trailer);
+    if (!m.hasMatch())
+        throw std::runtime_error("no catalog in " + pdf.toStdString());
+    const QString catalog = QString::fromLatin1(run(
+        QStringLiteral("qpdf"),
+        {QStringLiteral("--show-object=%1,%2").arg(m.captured(1), m.captured(2)), pdf}, &status));
+    static const QRegularExpression lang(QStringLiteral("/Lang \\(([^)]*)\\)"));
+    return lang.match(catalog).captured(1);
+}
+
+QString whyToolsMissing()
+{
+    for (const char *tool : {"pdftotext", "qpdf"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
+    return OfficeSandbox::whyUnavailable();
+}
+
+// A shipped sample text as a loaded section's memo has it: its lines, without line ends.
+QList<QByteArray> sampleLines(const char *file)
+{
+    QFile f(QStringLiteral(ZENIR_SOURCE_DIR "/data/workdir/") + QString::fromLatin1(file));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("no sample text ") + file);
+    QByteArray text = f.readAll();
+    // The macros as the export expands them.
+    text.replace("#FIR#", cpText(u"Иванова Петра Сергеевича"));
+    text.replace("#FIM#", cpText(u"Иванов Пётр Сергеевич"));
+    text.replace("#TIT#", cpText(u" «Автоматизированная система учёта заявок» "));
+    QList<QByteArray> lines = text.split('\n');
+    for (QByteArray &line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return lines;
+}
+
+// The shipped sample texts as a supervisor starts with them, each section one paragraph.
+ReviewTexts sampleReview()
+{
+    ReviewTexts r = typicalReview();
+    const char *const files[] = {"About/Default.abt", "How/Default.how", "Person/Default.prs",
+                                 "Useful/Default.use", "Infer/Default.inf"};
+    for (int i = 0; i < 5; ++i)
+        r.sections[i] = sampleLines(files[i]);
+    r.hyphenation = false;
+    return r;
+}
+
+// About twenty pages, hyphenated, of many paragraphs: each section the sample lines of all
+// sections, many times over, each line a paragraph of its own (a CR in the text, as Insert
+// takes it), so that page breaks fall at every place of a paragraph.
+ReviewTexts longReview()
+{
+    ReviewTexts r = sampleReview();
+    QList<QByteArray> all;
+    for (const QList<QByteArray> &section : r.sections)
+        for (const QByteArray &line : section)
+            all.append(line + "\r");
+    for (int i = 0; i < 5; ++i) {
+        r.sections[i].clear();
+        for (int k = 0; k < 5 + i % 2; ++k)
+            r.sections[i] += all;
+        r.sections[i].back().chop(1);
+    }
+    r.hyphenation = true;
+    return r;
+}
+
+// One office for all tests: the engine's, which renders the built-in files too.
+class SamePages : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!whyToolsMissing().isEmpty())
+            return;
+        s_sandbox = new OfficeSandbox;
+        const QString pipe = OfficeSandbox::freshPipeName();
+        s_engine = new WordBasicRef(createLibreOfficeWordBasic(s_sandbox->start(pipe)));
+        s_office = new Office(pipe);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_office;
+        delete s_engine;
+        delete s_sandbox; // ends the office
+        s_office = nullptr;
+        s_engine = nullptr;
+        s_sandbox = nullptr;
+    }
+
+    void SetUp() override
+    {
+        const QString why = whyToolsMissing();
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+    }
+
+    // The review through the built-in engine, saved as name.pdf, name-docx.docx and
+    // name-odt.odt, and through the LibreOffice engine, stored as name-engine.pdf; the two
+    // files rendered by the office as name-docx.pdf and name-odt.pdf. Gives the built-in
+    // engine's document.
+    std::unique_ptr<BuiltinWordBasic> exportEverywhere(const ReviewTexts &review,
+                                                       const QString &name)
+    {
+        auto builtin = std::make_unique<BuiltinWordBasic>(DocumentViewFactory());
+        sendReview(*builtin, review);
+        savePdf(*builtin->document(), file(name, ".pdf"));
+        saveDocx(*builtin->document(), file(name, "-docx.docx"));
+        saveOdt(*builtin->document(), file(name, "-odt.odt"));
+        m_lineBreaking[".docx"] =
+            s_office->convert(file(name, "-docx.docx"), file(name, "-docx.pdf"));
+        m_lineBreaking[".odt"] = s_office->convert(file(name, "-odt.odt"), file(name, "-odt.pdf"));
+        sendReview(**s_engine, review);
+        const Reference<css::text::XTextDocument> typed = s_office->engineDocument();
+        m_engineLanguage = Office::defaultLanguage(typed);
+        m_lineBreaking["engine"] = Office::lineBreaking(typed);
+        Office::storePdf(typed, file(name, "-engine.pdf"));
+        return builtin;
+    }
+
+    QString file(const QString &name, const char *suffix) const
+    {
+        return m_dir.filePath(name + QString::fromLatin1(suffix));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_engineLanguage;
+    std::map<std::string, std::map<std::string, int>> m_lineBreaking; // .docx, .odt, engine
+    static inline OfficeSandbox *s_sandbox = nullptr;
+    static inline WordBasicRef *s_engine = nullptr;
+    static inline Office *s_office = nullptr;
+};
+
+TEST(PdfLanguage, BuiltinPdfIsRussian)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+        GTEST_SKIP() << "qpdf is not installed";
+    QTemporaryDir dir;
+    BuiltinWordBasic builtin{DocumentViewFactory()};
+    sendReview(builtin, typicalReview());
+    savePdf(*builtin.document(), dir.filePath(QStringLiteral("review.pdf")));
+    EXPECT_EQ(pdfLanguage(dir.filePath(QStringLiteral("review.pdf"))), QStringLiteral("ru-RU"));
+}
+
+TEST_F(SamePages, TheLibreOfficeDocumentIsRussian)
+{
+    ReviewTexts review = typicalReview();
+    review.hyphenation = false; // Russian all the same
+    exportEverywhere(review, QStringLiteral("typical"));
+    EXPECT_EQ(m_engineLanguage, QStringLiteral("ru-RU"));
+    EXPECT_EQ(pdfLanguage(file(QStringLiteral("typical"), "-engine.pdf")), QStringLiteral("ru-RU"));
+}
+
+TEST_F(SamePages, EveryEngineAndReaderBreaksTheSameLinesAndPages)
+{
+    const struct
+    {
+        const char *name;
+        ReviewTexts review;
+        int minPages;
+    } reviews[] = {{"sample", sampleReview(), 1}, {"long", longReview(), 19}};
+    // As the built-in layout has them: kerned, two lines kept together at a page's foot and
+    // head, two letters at least on either side of a hyphen and five in a word hyphenated,
+    // as many hyphenated lines in a row as come, no hyphenation zone, capitals and a
+    // paragraph's last word hyphenated too.
+    const std::map<std::string, int> builtinBreaking = {
+        {"CharAutoKerning", 1},
+        {"ParaWidows", PageSetup::widowLines},
+        {"ParaOrphans", PageSetup::orphanLines},
+        {"ParaHyphenationMaxLeadingChars", PageSetup::hyphenMinLeft},
+        {"ParaHyphenationMaxTrailingChars", PageSetup::hyphenMinRight},
+        {"ParaHyphenationMinWordLength", PageSetup::hyphenMinWord},
+        {"ParaHyphenationMaxHyphens", 0},
+        {"ParaHyphenationZone", 0},
+        {"ParaHyphenationNoCaps", 0},
+        {"ParaHyphenationNoLastWord", 0}};
+    for (const auto &c : reviews) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const std::unique_ptr<BuiltinWordBasic> builtin = exportEverywhere(c.review, name);
+        for (const auto &[document, values] : m_lineBreaking)
+            EXPECT_EQ(values, builtinBreaking) << document;
+        const std::set<qsizetype> ends = paragraphEnds(*builtin->document());
+        const Pages builtinPdf = readPages(file(name, ".pdf"), ends);
+        EXPECT_GE(builtinPdf.pageStarts.size(), c.minPages);
+        EXPECT_EQ(builtinPdf.orphans, 0);
+        EXPECT_EQ(builtinPdf.widows, 0);
+        const struct
+        {
+            const char *name;
+            Pages pages;
+        } others[] = {
+            {".docx by LibreOffice", readPages(file(name, "-docx.pdf"), ends)},
+            {".odt by LibreOffice", readPages(file(name, "-odt.pdf"), ends)},
+            {"the LibreOffice engine's document", readPages(file(name, "-engine.pdf"), ends)}};
+        for (const auto &other : others) {
+            SCOPED_TRACE(other.name);
+            const Agreement a = compare(builtinPdf, other.pages);
+            std::cout << c.name << ", " << other.name << ": " << a.same << " of " << a.wrapped
+                      << " line ends inside paragraphs the same as the built-in PDF's; "
+                      << other.pages.pageStarts.size() << " pages (" << builtinPdf.pageStarts.size()
+                      << " in the built-in PDF), " << other.pages.orphans << " orphans, "
+                      << other.pages.widows << " widows\n";
+            ASSERT_EQ(other.pages.lines.back().end, builtinPdf.lines.back().end) << "the same text";
+            EXPECT_GE(a.share(), 0.99);
+            EXPECT_EQ(other.pages.pageStarts, builtinPdf.pageStarts);
+            EXPECT_EQ(other.pages.orphans, 0);
+            EXPECT_EQ(other.pages.widows, 0);
+        }
+    }
+}
+
+} // namespace
