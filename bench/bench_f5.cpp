@@ -9,7 +9,6 @@
 #include "word/fakepage.h"
 #include "word/libreoffice/libreofficeengine.h"
 #include "word/libreoffice/officesession.h"
-#include "word/wordbasicfactory.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -56,22 +55,22 @@ bool skipped(benchmark::State &state, bool visible)
 }
 
 // Exports go to offices on the sandbox's profile, kept between exports as the window does.
-void useSandbox(const OfficeSandbox &sandbox, bool visible)
+WordEngineFactory offices(const OfficeSandbox &sandbox, bool visible)
 {
-    setWordEngineFactory([&sandbox, visible] {
+    return [&sandbox, visible] {
         LibreOfficeStart start = sandbox.start(OfficeSandbox::freshPipeName());
         start.headless = !visible;
         start.keepOffice = true;
         return createLibreOfficeWordBasic(start);
-    });
+    };
 }
 
 // The export's last command (EditGoTo) sends all typed text first: on return the review is
 // complete in Writer.
-void exportOnce(Review &review)
+void exportOnce(Review &review, const WordEngineFactory &engine)
 {
     ScriptedDialogs dialogs; // an error box of the export is a failure of the benchmark
-    exportReview(review.state, review.page);
+    exportReview(review.state, review.page, engine);
     if (!dialogs.errors().isEmpty())
         throw std::runtime_error(dialogs.errors().join(QLatin1Char('\n')).toStdString());
 }
@@ -88,15 +87,14 @@ void BM_FirstF5(benchmark::State &state, bool visible)
     if (skipped(state, visible))
         return;
     OfficeSandbox sandbox; // one profile, used again as a user's own would be
-    useSandbox(sandbox, visible);
+    const WordEngineFactory engine = offices(sandbox, visible);
     for (auto _ : state) {
         Review review;
-        exportOnce(review);
+        exportOnce(review, engine);
         state.PauseTiming();
         endSession(review);
         state.ResumeTiming();
     }
-    setWordEngineFactory({});
 }
 
 void BM_SecondF5(benchmark::State &state, bool visible)
@@ -104,13 +102,12 @@ void BM_SecondF5(benchmark::State &state, bool visible)
     if (skipped(state, visible))
         return;
     OfficeSandbox sandbox;
-    useSandbox(sandbox, visible);
+    const WordEngineFactory engine = offices(sandbox, visible);
     Review review;
-    exportOnce(review);
+    exportOnce(review, engine);
     for (auto _ : state)
-        exportOnce(review);
+        exportOnce(review, engine);
     endSession(review);
-    setWordEngineFactory({});
 }
 
 } // namespace

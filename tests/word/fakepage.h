@@ -18,6 +18,10 @@ public:
 
     void setSection(int row, std::initializer_list<TypedLine> typed)
     {
+        setSection(row, QList<TypedLine>(typed));
+    }
+    void setSection(int row, const QList<TypedLine> &typed)
+    {
         QByteArray text;
         QList<QByteArray> lines;
         bool first = true;

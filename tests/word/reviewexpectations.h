@@ -40,6 +40,15 @@ inline void typicalReview(ReviewState &state, FakePage &page)
     page.setSection(5, {{QStringLiteral("Оценка: отлично.")}});
 }
 
+// The typical review, 1.5 line spacing, with hyphenation and full screen off: the
+// language must be Russian all the same.
+inline void typicalUnhyphenated(ReviewState &state, FakePage &page)
+{
+    typicalReview(state, page);
+    state.Str_Per = false;
+    state.MSW_FS = false;
+}
+
 // The calls of its export, as describeCall() writes them.
 inline const std::vector<std::string> &typicalReviewCalls()
 {

@@ -27,6 +27,10 @@ constexpr int slowMs = 500;
 
 int waitsInProgress = 0; // on the program's thread only
 
+// Whether the office still runs is asked as the export asks it of Word: by its window name,
+// which the Writer engine answers for its own office whatever the name.
+const QByteArray officeName = QByteArrayLiteral("Microsoft Word");
+
 // A call handed to the worker thread.
 struct Job
 {
@@ -374,7 +378,7 @@ public:
         }
         const QVariant result = m_session->call(command, args);
         if (isCommand(command, "FileExit") && m_session->keepsOffice() &&
-            valueInt(m_session->call("AppIsRunning", {})) == -1)
+            valueInt(m_session->call("AppIsRunning", {wbText(officeName)})) == -1)
             keptOffice() = m_session;
         return result;
     }
@@ -398,7 +402,7 @@ WordBasicRef startOfficeSession(ZenirCreateLibreOfficeWordBasic create,
     if (start.keepOffice)
         if (const std::shared_ptr<OfficeSession> kept = std::exchange(keptOffice(), {})) {
             try {
-                if (valueInt(kept->call("AppIsRunning", {})) == -1) {
+                if (valueInt(kept->call("AppIsRunning", {wbText(officeName)})) == -1) {
                     kept->setFeedback(start);
                     return std::make_shared<LibreOfficeWordBasic>(kept);
                 }

@@ -173,15 +173,6 @@ void expectLayout(const Layout &got)
     }
 }
 
-// The typical review, 1.5 line spacing, with hyphenation off: the language must be Russian
-// all the same.
-void typicalUnhyphenated(ReviewState &state, FakePage &page)
-{
-    typicalReview(state, page);
-    state.Str_Per = false;
-    state.MSW_FS = false;
-}
-
 using EnginesAgree = OfficeTest;
 
 TEST_F(EnginesAgree, OneReviewOnTheSamePageInBoth)

@@ -13,7 +13,6 @@
 #include "word/libreoffice/libreofficeengine.h"
 #include "word/libreoffice/officesession.h"
 #include "word/libreoffice/statusline.h"
-#include "word/wordbasicfactory.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -107,7 +106,6 @@ protected:
     }
     void TearDown() override
     {
-        setWordEngineFactory({});
         state.WordBasicSession.reset();
         endOfficeWork();
     }
@@ -115,19 +113,20 @@ protected:
     // Exports as the menu command does, through offices on the sandbox's profile.
     void useOffice(bool keepOffice)
     {
-        setWordEngineFactory([this, keepOffice] {
+        engine = [this, keepOffice] {
             pipes << OfficeSandbox::freshPipeName();
             LibreOfficeStart start = sandbox->start(pipes.back());
             start.keepOffice = keepOffice;
             return createLibreOfficeWordBasic(start);
-        });
+        };
     }
     void exportNow()
     {
-        guarded([&] { exportReview(state, page); });
+        guarded([&] { exportReview(state, page, engine); });
     }
 
     std::unique_ptr<OfficeSandbox> sandbox;
+    WordEngineFactory engine;
     QStringList pipes;
     ScriptedDialogs dialogs;
     ReviewState state;

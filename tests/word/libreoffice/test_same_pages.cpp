@@ -3,9 +3,11 @@
 // Lines are read back from the PDFs by poppler's pdftotext, the language by qpdf.
 #include "officesandbox.h"
 #include "platform/codepage.h"
-#include "reviewexport.h"
+#include "reviewexpectations.h"
+#include "support/scripteddialogs.h"
 #include "word/builtinwordbasic.h"
 #include "word/documentfiles.h"
+#include "word/export.h"
 #include "word/libreoffice/libreofficeengine.h"
 #include "word/pagesetup.h"
 #include "word/worddocument.h"
@@ -347,8 +349,9 @@ QString whyToolsMissing()
     return OfficeSandbox::whyUnavailable();
 }
 
-// A shipped sample text as a loaded section's memo has it: its lines, without line ends.
-QList<QByteArray> sampleLines(const char *file)
+// A shipped sample text as a loaded section's memo has it: its lines, without line ends,
+// each a typed line of one display line.
+QList<FakePage::TypedLine> sampleLines(const char *file)
 {
     QFile f(QStringLiteral(ZENIR_SOURCE_DIR "/data/workdir/") + QString::fromLatin1(file));
     if (!f.open(QIODevice::ReadOnly))
@@ -358,43 +361,59 @@ QList<QByteArray> sampleLines(const char *file)
     text.replace("#FIR#", cpText(u"Иванова Петра Сергеевича"));
     text.replace("#FIM#", cpText(u"Иванов Пётр Сергеевич"));
     text.replace("#TIT#", cpText(u" «Автоматизированная система учёта заявок» "));
-    QList<QByteArray> lines = text.split('\n');
-    for (QByteArray &line : lines)
+    QList<FakePage::TypedLine> lines;
+    for (QByteArray line : text.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
+        lines.append({cp::toUnicode(line)});
+    }
     return lines;
 }
 
-// The shipped sample texts as a supervisor starts with them, each section one paragraph.
-ReviewTexts sampleReview()
+// A review as the window holds it: its settings and lines, and its memos.
+using Review = std::function<void(ReviewState &, FakePage &)>;
+
+const char *const sampleFiles[] = {"About/Default.abt", "How/Default.how", "Person/Default.prs",
+                                   "Useful/Default.use", "Infer/Default.inf"};
+
+// The shipped sample texts as a supervisor starts with them.
+void sampleReview(ReviewState &state, FakePage &page)
 {
-    ReviewTexts r = typicalReview();
-    const char *const files[] = {"About/Default.abt", "How/Default.how", "Person/Default.prs",
-                                 "Useful/Default.use", "Infer/Default.inf"};
-    for (int i = 0; i < 5; ++i)
-        r.sections[i] = sampleLines(files[i]);
-    r.hyphenation = false;
-    return r;
+    typicalLines(state);
+    state.Str_Per = false;
+    for (int row = 1; row <= 5; ++row)
+        page.setSection(row, sampleLines(sampleFiles[row - 1]));
 }
 
+
 // About twenty pages, hyphenated, of many paragraphs: each section the sample lines of all
-// sections, many times over, each line a paragraph of its own (a CR in the text, as Insert
-// takes it), so that page breaks fall at every place of a paragraph.
-ReviewTexts longReview()
+// sections, many times over, each line a paragraph of its own, so that page breaks fall at
+// every place of a paragraph.
+void longReview(ReviewState &state, FakePage &page)
 {
-    ReviewTexts r = sampleReview();
-    QList<QByteArray> all;
-    for (const QList<QByteArray> &section : r.sections)
-        for (const QByteArray &line : section)
-            all.append(line + "\r");
-    for (int i = 0; i < 5; ++i) {
-        r.sections[i].clear();
-        for (int k = 0; k < 5 + i % 2; ++k)
-            r.sections[i] += all;
-        r.sections[i].back().chop(1);
+    typicalLines(state);
+    state.Str_Per = true;
+    QList<FakePage::TypedLine> all;
+    for (const char *file : sampleFiles)
+        all += sampleLines(file);
+    for (int row = 1; row <= 5; ++row) {
+        QList<FakePage::TypedLine> lines;
+        for (int k = 0; k < 5 + (row - 1) % 2; ++k)
+            lines += all;
+        page.setSection(row, lines);
     }
-    r.hyphenation = true;
-    return r;
+}
+
+// The review exported by the real export through engine; its error boxes are failures.
+void exportThrough(const WordBasicRef &engine, const Review &review)
+{
+    ScriptedDialogs dialogs;
+    ReviewState state;
+    FakePage page;
+    review(state, page);
+    exportReview(state, page, [&engine] { return engine; });
+    if (!dialogs.errors().isEmpty())
+        throw std::runtime_error(dialogs.errors().join(QLatin1Char('\n')).toStdString());
 }
 
 // One office for all tests: the engine's, which renders the built-in files too.
@@ -432,18 +451,17 @@ protected:
     // name-odt.odt, and through the LibreOffice engine, stored as name-engine.pdf; the two
     // files rendered by the office as name-docx.pdf and name-odt.pdf. Gives the built-in
     // engine's document.
-    std::unique_ptr<BuiltinWordBasic> exportEverywhere(const ReviewTexts &review,
-                                                       const QString &name)
+    std::shared_ptr<BuiltinWordBasic> exportEverywhere(const Review &review, const QString &name)
     {
-        auto builtin = std::make_unique<BuiltinWordBasic>(DocumentViewFactory());
-        sendReview(*builtin, review);
+        auto builtin = std::make_shared<BuiltinWordBasic>(DocumentViewFactory());
+        exportThrough(builtin, review);
         savePdf(*builtin->document(), file(name, ".pdf"));
         saveDocx(*builtin->document(), file(name, "-docx.docx"));
         saveOdt(*builtin->document(), file(name, "-odt.odt"));
         m_lineBreaking[".docx"] =
             s_office->convert(file(name, "-docx.docx"), file(name, "-docx.pdf"));
         m_lineBreaking[".odt"] = s_office->convert(file(name, "-odt.odt"), file(name, "-odt.pdf"));
-        sendReview(**s_engine, review);
+        exportThrough(*s_engine, review);
         const Reference<css::text::XTextDocument> typed = s_office->engineDocument();
         m_engineLanguage = Office::defaultLanguage(typed);
         m_lineBreaking["engine"] = Office::lineBreaking(typed);
@@ -469,17 +487,15 @@ TEST(PdfLanguage, BuiltinPdfIsRussian)
     if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
         GTEST_SKIP() << "qpdf is not installed";
     QTemporaryDir dir;
-    BuiltinWordBasic builtin{DocumentViewFactory()};
-    sendReview(builtin, typicalReview());
-    savePdf(*builtin.document(), dir.filePath(QStringLiteral("review.pdf")));
+    auto builtin = std::make_shared<BuiltinWordBasic>(DocumentViewFactory());
+    exportThrough(builtin, typicalReview);
+    savePdf(*builtin->document(), dir.filePath(QStringLiteral("review.pdf")));
     EXPECT_EQ(pdfLanguage(dir.filePath(QStringLiteral("review.pdf"))), QStringLiteral("ru-RU"));
 }
 
 TEST_F(SamePages, TheLibreOfficeDocumentIsRussian)
 {
-    ReviewTexts review = typicalReview();
-    review.hyphenation = false; // Russian all the same
-    exportEverywhere(review, QStringLiteral("typical"));
+    exportEverywhere(typicalUnhyphenated, QStringLiteral("typical"));
     EXPECT_EQ(m_engineLanguage, QStringLiteral("ru-RU"));
     EXPECT_EQ(pdfLanguage(file(QStringLiteral("typical"), "-engine.pdf")), QStringLiteral("ru-RU"));
 }
@@ -489,9 +505,9 @@ TEST_F(SamePages, EveryEngineAndReaderBreaksTheSameLinesAndPages)
     const struct
     {
         const char *name;
-        ReviewTexts review;
+        Review review;
         int minPages;
-    } reviews[] = {{"sample", sampleReview(), 1}, {"long", longReview(), 19}};
+    } reviews[] = {{"sample", sampleReview, 1}, {"long", longReview, 19}};
     // As the built-in layout has them: kerned, two lines kept together at a page's foot and
     // head, two letters at least on either side of a hyphen and five in a word hyphenated,
     // as many hyphenated lines in a row as come, no hyphenation zone, capitals and a
@@ -510,7 +526,7 @@ TEST_F(SamePages, EveryEngineAndReaderBreaksTheSameLinesAndPages)
     for (const auto &c : reviews) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name);
-        const std::unique_ptr<BuiltinWordBasic> builtin = exportEverywhere(c.review, name);
+        const std::shared_ptr<BuiltinWordBasic> builtin = exportEverywhere(c.review, name);
         for (const auto &[document, values] : m_lineBreaking)
             EXPECT_EQ(values, builtinBreaking) << document;
         const std::set<qsizetype> ends = paragraphEnds(*builtin->document());
