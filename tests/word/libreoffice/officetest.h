@@ -1,6 +1,7 @@
 #pragma once
 
 #include "officesandbox.h"
+#include "support/errors.h"
 #include "support/scripteddialogs.h"
 #include "word/export.h"
 #include "word/libreoffice/libreofficeengine.h"
@@ -33,5 +34,21 @@ protected:
     ScriptedDialogs dialogs;
     std::unique_ptr<OfficeSandbox> sandbox;
 };
+
+// The failure of making an engine's instance with start, and whether the built-in editor was
+// asked to stand in (it answers nothing, which fails too).
+inline QString engineFailure(WordEngine engine, const LibreOfficeStart &start, bool &builtinMade)
+{
+    builtinMade = false;
+    return errorOf([&] {
+        createWordBasicForEngine(
+            engine,
+            [&] {
+                builtinMade = true;
+                return WordBasicRef();
+            },
+            start);
+    });
+}
 
 } // namespace zenir::lotest

@@ -184,15 +184,7 @@ TEST_F(OfficeRecovery, AStartThatNeverAnswersIsAbandonedWithNothingLeft)
             return c.cancelAfterMs >= 0 && timer.elapsed() >= c.cancelAfterMs;
         };
         bool builtinMade = false;
-        const QString failure = errorOf([&] {
-            createWordBasicForEngine(
-                c.engine,
-                [&] {
-                    builtinMade = true;
-                    return WordBasicRef();
-                },
-                start);
-        });
+        const QString failure = engineFailure(c.engine, start, builtinMade);
         EXPECT_LT(timer.elapsed(), 20000);
         EXPECT_GT(asked, 0);
         EXPECT_EQ(builtinMade, c.builtinStandsIn);

@@ -1,7 +1,7 @@
 // An office that stops answering (SIGSTOP, as a hung office behaves), an office kept between
 // exports, and Writer's own questions: the program's window keeps running, every wait ends
 // within its bound, and no office of ours is left behind.
-#include "officesandbox.h"
+#include "officetest.h"
 #include "platform/codepage.h"
 #include "platform/guard.h"
 #include "review/reviewstate.h"
@@ -59,10 +59,36 @@ const QByteArray wordApp = QByteArrayLiteral("Microsoft Word");
 // What a bounded wait may take beyond its bound: ending the office and the call it breaks.
 constexpr int slackMs = 6000;
 
+// Whether every thread of a process has stopped (or ended).
+bool stopped(qint64 pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        const char state = close >= 0 && close + 2 < text.size() ? text[close + 2] : 'Z';
+        if (state != 'T' && state != 't' && state != 'Z' && state != 'X')
+            return false;
+    }
+    return true;
+}
+
+// SIGSTOP takes effect a moment after kill() returns (a busy thread stops on its way back to
+// user mode): a stopped office is waited for, or a command sent at once may still be answered.
 void signalAll(const QList<qint64> &pids, int signal)
 {
     for (qint64 pid : pids)
         ::kill(pid_t(pid), signal);
+    if (signal != SIGSTOP)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    for (qint64 pid : pids)
+        while (!stopped(pid) && timer.elapsed() < 5000)
+            QThread::msleep(5);
 }
 
 // Gone, after a moment for the killed processes to be collected.
@@ -91,15 +117,14 @@ private:
     int m_ticks = 0;
 };
 
-class OfficeHang : public ::testing::Test
+class OfficeHang : public OfficeTest
 {
 protected:
     void SetUp() override
     {
-        const QString why = OfficeSandbox::whyUnavailable();
-        if (!why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        sandbox = std::make_unique<OfficeSandbox>();
+        OfficeTest::SetUp();
+        if (IsSkipped())
+            return;
         state.Head_1 = cpText(u"ОТЗЫВ");
         state.Foot_2 = cpText(u"А. Н. Смирнов");
         page.setSection(1, {{QStringLiteral("Работа "), QStringLiteral("выполнена.")}});
@@ -125,10 +150,8 @@ protected:
         guarded([&] { exportReview(state, page, engine); });
     }
 
-    std::unique_ptr<OfficeSandbox> sandbox;
     WordEngineFactory engine;
     QStringList pipes;
-    ScriptedDialogs dialogs;
     ReviewState state;
     FakePage page;
 };
@@ -378,15 +401,7 @@ TEST(WordEngineAuto, AFallBackToTheBuiltInEditorIsToldInTheStatusLine)
         start.programDir = QStringLiteral("/nonexistent/libreoffice/program");
         start.headless = true;
         bool builtinMade = false;
-        const QString failure = errorOf([&] {
-            createWordBasicForEngine(
-                c.engine,
-                [&] {
-                    builtinMade = true;
-                    return WordBasicRef();
-                },
-                start);
-        });
+        const QString failure = engineFailure(c.engine, start, builtinMade);
         EXPECT_EQ(builtinMade, c.told);
         const QStatusBar *bar = window.findChild<QStatusBar *>();
         const QString line = bar ? bar->currentMessage() : QString();
