@@ -69,11 +69,11 @@ QVariant BuiltinWordBasic::call(const QByteArray &command, const QList<WordBasic
         id == C::AppIsRunning || id == C::AppInfo || id == C::AppHide || id == C::FileExit;
     if (!isRunning() && !answersClosed)
         throw Error(QStringLiteral("Встроенный редактор ZENIR закрыт: команда %1 не выполнена")
-                        .arg(latin(c.spec->name)));
+                        .arg(latin(c.entry->name)));
     const bool needsDocument =
         !answersClosed && id != C::AppShow && id != C::FileNew && id != C::ToggleFull;
     if (needsDocument)
-        needDocument(c.spec->name);
+        needDocument(c.entry->name);
 
     switch (id) {
     case C::AppShow:

@@ -19,10 +19,10 @@ constexpr P indent(const char *name)
     return {name, P::Integer, false, -maxIndent, maxIndent};
 }
 
-const QList<WordCommandSpec> &commands()
+const QList<WordCommandEntry> &commands()
 {
     using C = WordCommand;
-    static const QList<WordCommandSpec> table = {
+    static const QList<WordCommandEntry> table = {
         {C::AppShow, "AppShow", {}},
         {C::AppHide, "AppHide", {}},
         {C::FileNew, "FileNew", {{"Template", P::Text}, refused("NewTemplate")}},
@@ -73,17 +73,17 @@ QString latin(const char *name)
     return QString::fromLatin1(name);
 }
 
-qsizetype indexOf(const WordCommandSpec &spec, QByteArrayView name)
+qsizetype indexOf(const WordCommandEntry &entry, QByteArrayView name)
 {
-    for (qsizetype i = 0; i < spec.params.size(); ++i)
-        if (name.compare(spec.params[i].name, Qt::CaseInsensitive) == 0)
+    for (qsizetype i = 0; i < entry.params.size(); ++i)
+        if (name.compare(entry.params[i].name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-QVariant coerced(const WordCommandSpec &spec, const WordParam &param, const QVariant &value)
+QVariant coerced(const WordCommandEntry &entry, const WordParam &param, const QVariant &value)
 {
-    const QString where = QStringLiteral("%1 команды %2").arg(latin(param.name), latin(spec.name));
+    const QString where = QStringLiteral("%1 команды %2").arg(latin(param.name), latin(entry.name));
     if (param.type == P::Refused)
         throw Error(QStringLiteral("Аргумент %1 не поддерживается").arg(where));
     const int type = value.typeId();
@@ -108,63 +108,63 @@ QVariant coerced(const WordCommandSpec &spec, const WordParam &param, const QVar
 
 bool BoundWordCall::has(const char *param) const
 {
-    const qsizetype i = indexOf(*spec, param);
+    const qsizetype i = indexOf(*entry, param);
     Q_ASSERT(i >= 0);
     return values[i].isValid();
 }
 
 int BoundWordCall::integer(const char *param, int fallback) const
 {
-    const qsizetype i = indexOf(*spec, param);
+    const qsizetype i = indexOf(*entry, param);
     Q_ASSERT(i >= 0);
     return values[i].isValid() ? values[i].toInt() : fallback;
 }
 
 QByteArray BoundWordCall::text(const char *param) const
 {
-    const qsizetype i = indexOf(*spec, param);
+    const qsizetype i = indexOf(*entry, param);
     Q_ASSERT(i >= 0);
     return values[i].toByteArray();
 }
 
-const WordCommandSpec *findWordCommand(const QByteArray &name)
+const WordCommandEntry *findWordCommand(const QByteArray &name)
 {
-    for (const WordCommandSpec &spec : commands())
-        if (name.compare(spec.name, Qt::CaseInsensitive) == 0)
-            return &spec;
+    for (const WordCommandEntry &entry : commands())
+        if (name.compare(entry.name, Qt::CaseInsensitive) == 0)
+            return &entry;
     return nullptr;
 }
 
 BoundWordCall bindWordCall(const QByteArray &command, const QList<WordBasicArg> &args)
 {
-    const WordCommandSpec *spec = findWordCommand(command);
-    if (!spec)
+    const WordCommandEntry *entry = findWordCommand(command);
+    if (!entry)
         throw Error(
             QStringLiteral("Неизвестная команда WordBasic: %1").arg(QString::fromLatin1(command)));
-    const QString name = latin(spec->name);
-    BoundWordCall call{spec, QList<QVariant>(spec->params.size()), {}};
+    const QString name = latin(entry->name);
+    BoundWordCall call{entry, QList<QVariant>(entry->params.size()), {}};
     qsizetype next = 0;
     for (const WordBasicArg &arg : args) {
         qsizetype i = -1;
         if (arg.name.isEmpty()) {
-            if (next >= spec->params.size())
+            if (next >= entry->params.size())
                 throw Error(QStringLiteral("Слишком много аргументов у команды %1").arg(name));
             i = next++;
-        } else if (i = indexOf(*spec, arg.name); i < 0) {
+        } else if (i = indexOf(*entry, arg.name); i < 0) {
             throw Error(QStringLiteral("У команды %1 нет аргумента %2")
                             .arg(name, QString::fromLatin1(arg.name)));
         }
-        const WordParam &param = spec->params[i];
+        const WordParam &param = entry->params[i];
         if (call.values[i].isValid())
             throw Error(
                 QStringLiteral("Аргумент %1 команды %2 задан дважды").arg(latin(param.name), name));
-        call.values[i] = coerced(*spec, param, arg.value);
+        call.values[i] = coerced(*entry, param, arg.value);
         call.args.append({arg.name, call.values[i]});
     }
-    for (qsizetype i = 0; i < spec->params.size(); ++i)
-        if (spec->params[i].required && !call.values[i].isValid())
+    for (qsizetype i = 0; i < entry->params.size(); ++i)
+        if (entry->params[i].required && !call.values[i].isValid())
             throw Error(QStringLiteral("У команды %1 не задан аргумент %2")
-                            .arg(name, latin(spec->params[i].name)));
+                            .arg(name, latin(entry->params[i].name)));
     return call;
 }
 

@@ -44,7 +44,7 @@ struct WordParam
     int min = INT_MIN, max = INT_MAX;
 };
 
-struct WordCommandSpec
+struct WordCommandEntry
 {
     WordCommand id;
     const char *name;
@@ -55,12 +55,12 @@ struct WordCommandSpec
 // where the call gave none. Values are of their parameter's type (QByteArray or int).
 struct BoundWordCall
 {
-    const WordCommandSpec *spec;
+    const WordCommandEntry *entry;
     QList<QVariant> values;
     // The call's arguments as given (positional or named), each value coerced.
     QList<WordBasicArg> args;
 
-    WordCommand id() const { return spec->id; }
+    WordCommand id() const { return entry->id; }
     bool has(const char *param) const;
     int integer(const char *param, int fallback) const;
     // Empty when not given; required text parameters are always given.
@@ -68,7 +68,7 @@ struct BoundWordCall
 };
 
 // The command of that name (letter case does not count), or null.
-const WordCommandSpec *findWordCommand(const QByteArray &name);
+const WordCommandEntry *findWordCommand(const QByteArray &name);
 
 // Binds positional arguments in order and named ones by name (without case), coerces them
 // and checks them against the table. Throws Error on an unknown command, an unknown,

@@ -41,7 +41,7 @@ TEST(CommandTable, BindsInWordsOrderAndCoercesToTheArgumentsTypes)
         bindWordCall("formatparagraph", {wbInt(5), wbNamed("firstindent", QByteArray(" 12 ")),
                                          wbNamed("ALIGNMENT", 3)});
     EXPECT_EQ(call.id(), WordCommand::FormatParagraph);
-    EXPECT_EQ(QByteArray(call.spec->name), QByteArray("FormatParagraph"));
+    EXPECT_EQ(QByteArray(call.entry->name), QByteArray("FormatParagraph"));
     ASSERT_EQ(call.values.size(), 15); // Word's fifteen, from LeftIndent to FirstIndent
     EXPECT_EQ(call.values[0], QVariant(5));
     EXPECT_EQ(call.values[6], QVariant(3));
