@@ -1,5 +1,6 @@
-// The export of a review through LibreOffice, the office's start included, against the same
-// export through the built-in engine; and a review with a section of 1 MB.
+// The export of a review through LibreOffice, the office's start included (the first F5), and
+// a second one in the office the first kept (the next F5), against the same export through the
+// built-in engine; and a review with a section of 1 MB.
 #include "officesandbox.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
@@ -7,6 +8,7 @@
 #include "word/builtinwordbasic.h"
 #include "word/export.h"
 #include "word/libreoffice/libreofficeengine.h"
+#include "word/libreoffice/officesession.h"
 #include "word/reviewexpectations.h"
 
 #include <QGuiApplication>
@@ -112,6 +114,33 @@ void BM_ExportThroughLibreOffice(benchmark::State &state, bool visible)
     exportThroughLibreOffice(state, page, visible);
 }
 
+// The next F5 as the window makes it: the old review closed without saving, the new one made
+// in the office the first export kept, until all its text is in Writer.
+void BM_SecondExportThroughLibreOffice(benchmark::State &state, bool visible)
+{
+    if (skipped(state, visible))
+        return;
+    OfficeSandbox sandbox;
+    FakePage page;
+    ReviewState review;
+    typicalReview(review, page);
+    review.MSW_FS = false;
+    const WordEngineFactory keptOffice = [&] {
+        LibreOfficeStart start = sandbox.start(OfficeSandbox::freshPipeName());
+        start.headless = !visible;
+        start.keepOffice = true;
+        return createLibreOfficeWordBasic(start);
+    };
+    exportReview(review, page, keptOffice); // the first F5 starts the office
+    for (auto _ : state) {
+        exportReview(review, page, keptOffice);
+        callWord(review.WordBasicSession, "AppIsRunning", {wbText("Microsoft Word")});
+    }
+    callWord(review.WordBasicSession, "FileExit", {wbInt(2)});
+    review.WordBasicSession.reset();
+    endOfficeWork();
+}
+
 void BM_LargeSectionThroughLibreOffice(benchmark::State &state)
 {
     LargeSectionPage page;
@@ -151,6 +180,18 @@ BENCHMARK_CAPTURE(BM_ExportThroughLibreOffice, headless, false)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_ExportThroughLibreOffice, visible, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_SecondExportThroughLibreOffice, headless, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_SecondExportThroughLibreOffice, visible, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
