@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "word/alignment.h"
 #include "word/commandtable.h"
+#include "word/libreoffice/unostring.h"
 #include "word/libreoffice/officeprocess.h"
 #include "word/pagesetup.h"
 
@@ -74,16 +75,6 @@ using css::uno::UNO_QUERY_THROW;
 using rtl::OUString;
 
 namespace {
-
-OUString toOUString(const QString &s)
-{
-    return OUString(reinterpret_cast<const sal_Unicode *>(s.utf16()), sal_Int32(s.size()));
-}
-
-QString toQString(const OUString &s)
-{
-    return QString(reinterpret_cast<const QChar *>(s.getStr()), s.getLength());
-}
 
 // Code-page bytes as the office's text.
 OUString fromCodePage(const QByteArray &bytes)

@@ -1,5 +1,7 @@
 #include "documentprobe.h"
 
+#include "word/libreoffice/unostring.h"
+
 #include <QThread>
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
@@ -63,12 +65,12 @@ OUString ou(const char *s)
 
 OUString ou(const QString &s)
 {
-    return OUString(reinterpret_cast<const sal_Unicode *>(s.utf16()), sal_Int32(s.size()));
+    return lo::toOUString(s);
 }
 
 QString qs(const OUString &s)
 {
-    return QString(reinterpret_cast<const QChar *>(s.getStr()), s.getLength());
+    return lo::toQString(s);
 }
 
 template <class T> T property(const Reference<css::beans::XPropertySet> &set, const char *name)

@@ -9,6 +9,7 @@
 #include "word/documentfiles.h"
 #include "word/export.h"
 #include "word/libreoffice/libreofficeengine.h"
+#include "word/libreoffice/unostring.h"
 #include "word/pagesetup.h"
 #include "word/worddocument.h"
 
@@ -56,12 +57,12 @@ namespace {
 
 OUString ou(const QString &s)
 {
-    return OUString(reinterpret_cast<const sal_Unicode *>(s.utf16()), sal_Int32(s.size()));
+    return lo::toOUString(s);
 }
 
 QString qs(const OUString &s)
 {
-    return QString(reinterpret_cast<const QChar *>(s.getStr()), s.getLength());
+    return lo::toQString(s);
 }
 
 css::beans::PropertyValue property(const char *name, const css::uno::Any &value)
