@@ -3,6 +3,7 @@
 #include "word/libreoffice/unostring.h"
 
 #include <QThread>
+#include <QUrl>
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -22,8 +23,10 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStatusListener.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/linguistic2/LinguServiceManager.hpp>
 #include <com/sun/star/linguistic2/XHyphenator.hpp>
 #include <com/sun/star/linguistic2/XLinguServiceManager2.hpp>
@@ -92,6 +95,49 @@ public:
     bool state = false;
     bool told = false;
 };
+
+css::beans::PropertyValue argument(const char *name, const css::uno::Any &value)
+{
+    css::beans::PropertyValue p;
+    p.Name = ou(name);
+    p.Value = value;
+    return p;
+}
+
+// What decides where the office breaks lines and pages, besides the text, the page and the
+// paragraphs' own formats, as the document's first paragraph has it (from the style).
+std::map<std::string, int> lineBreakingOf(const Reference<css::text::XTextDocument> &doc)
+{
+    const Reference<css::beans::XPropertySet> paragraph(
+        Reference<css::container::XEnumerationAccess>(doc->getText(), UNO_QUERY_THROW)
+            ->createEnumeration()
+            ->nextElement(),
+        UNO_QUERY_THROW);
+    std::map<std::string, int> values;
+    for (const char *name :
+         {"CharAutoKerning", "ParaWidows", "ParaOrphans", "ParaHyphenationMaxLeadingChars",
+          "ParaHyphenationMaxTrailingChars", "ParaHyphenationMinWordLength",
+          "ParaHyphenationMaxHyphens", "ParaHyphenationZone", "ParaHyphenationNoCaps",
+          "ParaHyphenationNoLastWord"}) {
+        const css::uno::Any value = paragraph->getPropertyValue(OUString::createFromAscii(name));
+        sal_Int32 number = -1;
+        bool flag = false;
+        if (!(value >>= number) && (value >>= flag))
+            number = flag;
+        values[name] = number;
+    }
+    return values;
+}
+
+// Stores the document as PDF and closes it.
+void storeAsPdf(const Reference<css::text::XTextDocument> &doc, const QString &pdf)
+{
+    const css::beans::PropertyValue filter =
+        argument("FilterName", css::uno::Any(OUString::createFromAscii("writer_pdf_Export")));
+    Reference<css::frame::XStorable>(doc, UNO_QUERY_THROW)
+        ->storeToURL(ou(QUrl::fromLocalFile(pdf).toString()), {&filter, 1});
+    Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+}
 
 } // namespace
 
@@ -305,6 +351,41 @@ bool DocumentProbe::hyphenatesRussian() const
     const Reference<css::linguistic2::XPossibleHyphens> hyphens =
         hyphenator->createPossibleHyphens(ou(QStringLiteral("автоматизированной")), russian, {});
     return hyphens.is() && qs(hyphens->getPossibleHyphens()).contains(QLatin1Char('='));
+}
+
+QString DocumentProbe::defaultLanguage() const
+{
+    const Reference<css::beans::XPropertySet> defaults(
+        Reference<css::lang::XMultiServiceFactory>(d->document(), UNO_QUERY_THROW)
+            ->createInstance(OUString::createFromAscii("com.sun.star.text.Defaults")),
+        UNO_QUERY_THROW);
+    css::lang::Locale locale;
+    defaults->getPropertyValue(OUString::createFromAscii("CharLocale")) >>= locale;
+    return qs(locale.Language) + QLatin1Char('-') + qs(locale.Country);
+}
+
+std::map<std::string, int> DocumentProbe::lineBreaking() const
+{
+    return lineBreakingOf(d->document());
+}
+
+void DocumentProbe::storePdf(const QString &pdf) const
+{
+    storeAsPdf(d->document(), pdf);
+}
+
+std::map<std::string, int> DocumentProbe::convertToPdf(const QString &file,
+                                                       const QString &pdf) const
+{
+    const css::beans::PropertyValue hidden = argument("Hidden", css::uno::Any(true));
+    const Reference<css::text::XTextDocument> doc(
+        Reference<css::frame::XComponentLoader>(d->desktop, UNO_QUERY_THROW)
+            ->loadComponentFromURL(ou(QUrl::fromLocalFile(file).toString()),
+                                   OUString::createFromAscii("_blank"), 0, {&hidden, 1}),
+        UNO_QUERY_THROW);
+    std::map<std::string, int> values = lineBreakingOf(doc);
+    storeAsPdf(doc, pdf);
+    return values;
 }
 
 } // namespace zenir::lotest

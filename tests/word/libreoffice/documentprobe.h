@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <map>
 #include <memory>
 #include <ostream>
 
@@ -67,6 +68,16 @@ public:
     bool viewCursorAtParagraphStart(QString *paragraphText) const;
     // Whether the office's hyphenator splits a Russian word.
     bool hyphenatesRussian() const;
+    // The document's default language ("ru-RU"), as new text and its PDF take it.
+    QString defaultLanguage() const;
+    // What decides where the office breaks lines and pages, besides the text, the page and
+    // the paragraphs' own formats: kerning, widows, orphans, hyphenation, by property name.
+    std::map<std::string, int> lineBreaking() const;
+    // Stores the document as PDF and closes it.
+    void storePdf(const QString &pdf) const;
+    // Opens a file in the office (hidden), stores it as PDF and closes it; answers what
+    // decides its line breaks.
+    std::map<std::string, int> convertToPdf(const QString &file, const QString &pdf) const;
 
 private:
     struct Private;

@@ -1,6 +1,7 @@
 // One review, the same lines and pages everywhere: the built-in engine's PDF, LibreOffice's
 // rendering of the built-in .docx and .odt, and the document the LibreOffice engine types.
 // Lines are read back from the PDFs by poppler's pdftotext, the language by qpdf.
+#include "documentprobe.h"
 #include "officesandbox.h"
 #include "platform/codepage.h"
 #include "reviewexpectations.h"
@@ -9,7 +10,6 @@
 #include "word/documentfiles.h"
 #include "word/export.h"
 #include "word/libreoffice/libreofficeengine.h"
-#include "word/libreoffice/unostring.h"
 #include "word/pagesetup.h"
 #include "word/worddocument.h"
 
@@ -18,162 +18,17 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
-#include <com/sun/star/beans/PropertyValue.hpp>
-#include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
-#include <com/sun/star/container/XEnumeration.hpp>
-#include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/frame/Desktop.hpp>
-#include <com/sun/star/frame/XComponentLoader.hpp>
-#include <com/sun/star/frame/XDesktop2.hpp>
-#include <com/sun/star/frame/XStorable.hpp>
-#include <com/sun/star/lang/Locale.hpp>
-#include <com/sun/star/lang/XMultiServiceFactory.hpp>
-#include <com/sun/star/text/XText.hpp>
-#include <com/sun/star/text/XTextDocument.hpp>
-#include <com/sun/star/uno/XComponentContext.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
-#include <cppuhelper/bootstrap.hxx>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
-#include <rtl/bootstrap.hxx>
 #include <set>
 
 using namespace zenir;
 using namespace zenir::lotest;
 
-namespace css = com::sun::star;
-using css::uno::Reference;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
-using rtl::OUString;
-
 namespace {
-
-OUString ou(const QString &s)
-{
-    return lo::toOUString(s);
-}
-
-QString qs(const OUString &s)
-{
-    return lo::toQString(s);
-}
-
-css::beans::PropertyValue property(const char *name, const css::uno::Any &value)
-{
-    css::beans::PropertyValue p;
-    p.Name = OUString::createFromAscii(name);
-    p.Value = value;
-    return p;
-}
-
-// A second connection to the engine's office: turns documents into PDF there, so that one
-// office start serves every rendering.
-class Office
-{
-public:
-    explicit Office(const QString &pipeName)
-    {
-        rtl::Bootstrap::set(
-            OUString::createFromAscii("URE_BOOTSTRAP"),
-            OUString::createFromAscii("vnd.sun.star.pathname:" ZENIR_LIBREOFFICE_PROGRAM_DIR
-                                      "/fundamentalrc"));
-        static Reference<css::uno::XComponentContext> *local =
-            new Reference<css::uno::XComponentContext>(
-                cppu::defaultBootstrap_InitialComponentContext());
-        m_office.set(
-            css::bridge::UnoUrlResolver::create(*local)->resolve(ou(
-                QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName))),
-            UNO_QUERY_THROW);
-        m_desktop = css::frame::Desktop::create(m_office);
-    }
-
-    // The text document the engine made (the only one open).
-    Reference<css::text::XTextDocument> engineDocument() const
-    {
-        const Reference<css::container::XEnumeration> all =
-            m_desktop->getComponents()->createEnumeration();
-        while (all->hasMoreElements()) {
-            Reference<css::text::XTextDocument> doc(all->nextElement(), UNO_QUERY);
-            if (doc.is())
-                return doc;
-        }
-        throw std::runtime_error("the engine made no text document");
-    }
-
-    // The document's default language, as new text and the PDF take it.
-    static QString defaultLanguage(const Reference<css::text::XTextDocument> &doc)
-    {
-        const Reference<css::beans::XPropertySet> defaults(
-            Reference<css::lang::XMultiServiceFactory>(doc, UNO_QUERY_THROW)
-                ->createInstance(OUString::createFromAscii("com.sun.star.text.Defaults")),
-            UNO_QUERY_THROW);
-        css::lang::Locale locale;
-        defaults->getPropertyValue(OUString::createFromAscii("CharLocale")) >>= locale;
-        return qs(locale.Language) + QLatin1Char('-') + qs(locale.Country);
-    }
-
-    // What decides where the office breaks lines and pages, besides the text, the page and
-    // the paragraphs' own formats, as the first paragraph has it (from the style).
-    static std::map<std::string, int> lineBreaking(const Reference<css::text::XTextDocument> &doc)
-    {
-        const Reference<css::beans::XPropertySet> paragraph(
-            Reference<css::container::XEnumerationAccess>(doc->getText(), UNO_QUERY_THROW)
-                ->createEnumeration()
-                ->nextElement(),
-            UNO_QUERY_THROW);
-        std::map<std::string, int> values;
-        for (const char *name :
-             {"CharAutoKerning", "ParaWidows", "ParaOrphans", "ParaHyphenationMaxLeadingChars",
-              "ParaHyphenationMaxTrailingChars", "ParaHyphenationMinWordLength",
-              "ParaHyphenationMaxHyphens", "ParaHyphenationZone", "ParaHyphenationNoCaps",
-              "ParaHyphenationNoLastWord"}) {
-            const css::uno::Any value =
-                paragraph->getPropertyValue(OUString::createFromAscii(name));
-            sal_Int32 number = -1;
-            bool flag = false;
-            if (!(value >>= number) && (value >>= flag))
-                number = flag;
-            values[name] = number;
-        }
-        return values;
-    }
-
-    // Stores the document as PDF and closes it.
-    static void storePdf(const Reference<css::text::XTextDocument> &doc, const QString &pdf)
-    {
-        const css::beans::PropertyValue filter =
-            property("FilterName", css::uno::Any(OUString::createFromAscii("writer_pdf_Export")));
-        Reference<css::frame::XStorable>(doc, UNO_QUERY_THROW)
-            ->storeToURL(ou(QUrl::fromLocalFile(pdf).toString()), {&filter, 1});
-        Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
-    }
-
-    // Opens a file as a user would (hidden) and stores it as PDF; gives what decides its line
-    // breaks.
-    std::map<std::string, int> convert(const QString &file, const QString &pdf) const
-    {
-        const css::beans::PropertyValue hidden = property("Hidden", css::uno::Any(true));
-        const Reference<css::text::XTextDocument> doc(
-            Reference<css::frame::XComponentLoader>(m_desktop, UNO_QUERY_THROW)
-                ->loadComponentFromURL(ou(QUrl::fromLocalFile(file).toString()),
-                                       OUString::createFromAscii("_blank"), 0, {&hidden, 1}),
-            UNO_QUERY_THROW);
-        std::map<std::string, int> values = lineBreaking(doc);
-        storePdf(doc, pdf);
-        return values;
-    }
-
-private:
-    Reference<css::uno::XComponentContext> m_office;
-    Reference<css::frame::XDesktop2> m_desktop;
-};
 
 // The review's text reduced to what every reader extracts alike: letters and digits. Blanks,
 // hyphens (the soft ones shown at a line's end too) and punctuation are left out, so that a
@@ -386,7 +241,6 @@ void sampleReview(ReviewState &state, FakePage &page)
         page.setSection(row, sampleLines(sampleFiles[row - 1]));
 }
 
-
 // About twenty pages, hyphenated, of many paragraphs: each section the sample lines of all
 // sections, many times over, each line a paragraph of its own, so that page breaks fall at
 // every place of a paragraph.
@@ -428,7 +282,7 @@ protected:
         s_sandbox = new OfficeSandbox;
         const QString pipe = OfficeSandbox::freshPipeName();
         s_engine = new WordBasicRef(createLibreOfficeWordBasic(s_sandbox->start(pipe)));
-        s_office = new Office(pipe);
+        s_office = new DocumentProbe(pipe);
     }
 
     static void TearDownTestSuite()
@@ -460,13 +314,13 @@ protected:
         saveDocx(*builtin->document(), file(name, "-docx.docx"));
         saveOdt(*builtin->document(), file(name, "-odt.odt"));
         m_lineBreaking[".docx"] =
-            s_office->convert(file(name, "-docx.docx"), file(name, "-docx.pdf"));
-        m_lineBreaking[".odt"] = s_office->convert(file(name, "-odt.odt"), file(name, "-odt.pdf"));
+            s_office->convertToPdf(file(name, "-docx.docx"), file(name, "-docx.pdf"));
+        m_lineBreaking[".odt"] =
+            s_office->convertToPdf(file(name, "-odt.odt"), file(name, "-odt.pdf"));
         exportThrough(*s_engine, review);
-        const Reference<css::text::XTextDocument> typed = s_office->engineDocument();
-        m_engineLanguage = Office::defaultLanguage(typed);
-        m_lineBreaking["engine"] = Office::lineBreaking(typed);
-        Office::storePdf(typed, file(name, "-engine.pdf"));
+        m_engineLanguage = s_office->defaultLanguage();
+        m_lineBreaking["engine"] = s_office->lineBreaking();
+        s_office->storePdf(file(name, "-engine.pdf"));
         return builtin;
     }
 
@@ -480,7 +334,7 @@ protected:
     std::map<std::string, std::map<std::string, int>> m_lineBreaking; // .docx, .odt, engine
     static inline OfficeSandbox *s_sandbox = nullptr;
     static inline WordBasicRef *s_engine = nullptr;
-    static inline Office *s_office = nullptr;
+    static inline DocumentProbe *s_office = nullptr;
 };
 
 TEST(PdfLanguage, BuiltinPdfIsRussian)
