@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
     cmake g++ ninja-build pkg-config
+    # A compiler cache kept outside the clone: later builds compile only what changed.
+    ccache
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libzip-dev libxcb1-dev

@@ -24,10 +24,11 @@ fi
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 
+. "$root/scripts/compiler-cache.sh"
 nice -n 10 "$cache/qt6-win64/bin/qt-cmake" -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw64.cmake" \
     -DZENIR_WINDOWS_DEPS="$cache/deps" -DZENIR_BENCH=OFF \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >/dev/null
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" "${compiler_cache[@]}" >/dev/null
 nice -n 10 cmake --build "$build" -j "$(nproc)"
 
 if [ "$run_tests" = 1 ]; then
