@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 namespace zenir {
 namespace {
@@ -136,7 +137,6 @@ TForm1::TForm1(ReviewState &state, QWidget *parent) : QMainWindow(parent), m_sta
     resize(640, 492);
     WMGetMinMaxInfo();
     FormCreate();
-    startSpelling();
     showHyphenationState();
 }
 
@@ -454,6 +454,12 @@ void TForm1::paintEvent(QPaintEvent *event)
 {
     FormPaint();
     QMainWindow::paintEvent(event);
+    // The dictionaries load once the window is on screen: their thread would otherwise take
+    // the processor from the first paint.
+    if (!m_spellingStarted) {
+        m_spellingStarted = true;
+        QTimer::singleShot(0, this, &TForm1::startSpelling);
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

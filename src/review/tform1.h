@@ -134,6 +134,7 @@ private:
     std::array<Memo *, 5> m_memos{};
     QMenu *m_popup = nullptr;
     Spelling *m_spelling = nullptr;
+    bool m_spellingStarted = false;
     bool m_popupShowing = false;
     int m_lastEnteredRow = 0;
     std::function<void()> m_windowSweep;
