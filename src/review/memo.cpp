@@ -123,12 +123,7 @@ Memo::Memo(QWidget *parent) : QPlainTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-    connect(doc, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
-        if (!m_recording)
-            return;
-        m_changedFrom = m_changedFrom < 0 ? from : std::min(m_changedFrom, from);
-        m_changedTo = std::max(m_changedTo, from + added);
-    });
+    connect(doc, &QTextDocument::undoCommandAdded, this, [this] { ++m_undoCommands; });
 }
 
 bool Memo::continuesPrevious(const QTextBlock &block)
@@ -184,25 +179,86 @@ void Memo::cut()
     edit([this] { QPlainTextEdit::cut(); });
 }
 
+// An edit of Qt's own, then the tidying of the pieces it touched. Qt makes an edit block of
+// every edit but a typed or deleted character, which type() makes: the tidying joins it.
 template <typename Edit> void Memo::edit(Edit &&change)
 {
-    if (m_recording) { // an edit within an edit, a paste by a key
+    if (m_editing) { // an edit within an edit: a paste by a key
         change();
         return;
     }
-    m_changedFrom = m_changedTo = -1;
-    m_recording = true;
+    const QTextCursor before = textCursor();
+    const Roles roles = rolesAt(before.selectionStart());
+    m_editing = true;
     change();
-    m_recording = false;
-    if (m_changedFrom >= 0)
-        tidy(m_changedFrom, m_changedTo);
+    m_editing = false;
+    const QTextCursor after = textCursor();
+    tidy(roles, std::min(before.selectionStart(), after.selectionStart()),
+         std::max(before.selectionEnd(), after.selectionEnd()));
 }
 
-// After an edit between from and to: no block there is a piece by a number copied from the
-// block before it, every cut follows a blank, no piece is empty, two short neighbours are one
-// piece and a paragraph or piece longer than longestPiece is cut. The changes join the edit's
-// undo step.
-void Memo::tidy(int from, int to)
+// A typed character, Backspace or Delete without a selection, in an edit block of its own
+// that joins the one before as Qt joins their undo steps: where the one before ended, with
+// nothing done in between.
+void Memo::type(EditKind kind, const QString &text)
+{
+    QTextDocument *doc = document();
+    QTextCursor cursor = textCursor();
+    const bool joins = kind == m_last.kind && cursor.position() == m_last.position &&
+                       m_undoCommands == m_last.undoCommands &&
+                       doc->availableUndoSteps() == m_last.undoSteps && !doc->isRedoAvailable();
+    const QTextBlock block = cursor.block();
+    // The end of a cut and the start of the next piece are one place of the text: a
+    // character typed there goes to the piece after it, so that the cut keeps its blank, and
+    // Backspace and Delete take the character beyond the cut.
+    if (cursor.atBlockStart() && continuesPrevious(block) && kind == EditKind::Backspace)
+        cursor.movePosition(QTextCursor::PreviousCharacter);
+    else if (cursor.atBlockEnd() && continuesPrevious(block.next()) && kind != EditKind::Backspace)
+        cursor.movePosition(QTextCursor::NextCharacter);
+    const Roles roles = rolesAt(cursor.position());
+    if (joins)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
+    const int from = cursor.position();
+    if (kind == EditKind::Typing)
+        cursor.insertText(text);
+    else if (kind == EditKind::Backspace)
+        cursor.deletePreviousChar();
+    else
+        cursor.deleteChar();
+    tidy(roles, std::min(from, cursor.position()), std::max(from, cursor.position()));
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    m_last = {kind, textCursor().position(), m_undoCommands, doc->availableUndoSteps()};
+}
+
+Memo::Roles Memo::rolesAt(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    const QTextBlock previous = block.previous();
+    return {block.position(), continuesPrevious(block),
+            previous.isValid() ? previous.position() : -1, continuesPrevious(previous)};
+}
+
+void Memo::setContinues(QTextCursor &cursor, int position, bool continues)
+{
+    cursor.setPosition(position);
+    QTextBlockFormat format = cursor.blockFormat();
+    if (continues)
+        format.setProperty(pieceProperty, m_nextPiece++);
+    else
+        format.clearProperty(pieceProperty);
+    cursor.setBlockFormat(format);
+}
+
+// After an edit that changed the text between from and to: the block where it began plays
+// the role it played before, no other block is a piece by a number copied from the block
+// before it, every cut follows a blank, no piece is empty, two short neighbours are one piece
+// and a paragraph or piece longer than longestPiece is cut. The changes join the edit's undo
+// step.
+void Memo::tidy(const Roles &roles, int from, int to)
 {
     QTextDocument *doc = document();
     to = std::min(to, doc->characterCount() - 1);
@@ -221,24 +277,28 @@ void Memo::tidy(int from, int to)
         editing = true;
     };
 
-    // Numbers first, all judged before any changes.
-    QList<int> plainBlocks;
+    // Roles first, all judged before any changes. The edit left the start of the block where
+    // it began, and its role, as they were; but Qt gives a block split by a typed or pasted
+    // line break the format of the block it was split from, and a block merged with an empty
+    // one before it its own.
+    const int begun = from >= roles.block ? roles.block : from >= roles.previous ? roles.previous : -1;
+    const bool wasContinued = from >= roles.block ? roles.continued : roles.previousContinued;
+    QList<std::pair<int, bool>> roleChanges;
     for (QTextBlock b = first; b.isValid(); b = b.next()) {
-        if (pieceNumber(b) != 0 && !continuesPrevious(b))
-            plainBlocks.append(b.position());
+        if (b.position() == begun && continuesPrevious(b) != wasContinued)
+            roleChanges.append({b.position(), wasContinued});
+        else if (pieceNumber(b) != 0 && !continuesPrevious(b))
+            roleChanges.append({b.position(), false});
         if (b == last)
             break;
     }
-    for (const int position : std::as_const(plainBlocks)) {
+    for (const auto &[position, continues] : std::as_const(roleChanges)) {
         startEditing();
-        cursor.setPosition(position);
-        QTextBlockFormat format = cursor.blockFormat();
-        format.clearProperty(pieceProperty);
-        cursor.setBlockFormat(format);
+        setContinues(cursor, position, continues);
     }
 
     QTextCursor end(doc); // moves with the changes
-    end.setPosition(last.position());
+    end.setPosition(to);
     for (QTextBlock block = doc->findBlock(first.position()); block.isValid();) {
         const int position = block.position();
         if (continuesPrevious(block)) {
@@ -246,9 +306,12 @@ void Memo::tidy(int from, int to)
             if (block.length() == 1 || !endsAtCut(before.text()) ||
                 before.length() + block.length() - 2 <= pieceLength) {
                 startEditing();
+                const QTextBlockFormat kept = before.blockFormat();
                 cursor.setPosition(position - 1);
-                cursor.deleteChar();
-                block = doc->findBlock(position - 1); // the joined piece, looked at again
+                cursor.deleteChar(); // an empty block before goes, and its format with it
+                if (cursor.blockFormat() != kept)
+                    cursor.setBlockFormat(kept);
+                block = cursor.block(); // the joined piece, looked at again
                 continue;
             }
         }
@@ -260,8 +323,8 @@ void Memo::tidy(int from, int to)
             cursor.insertBlock(piece);
             block = doc->findBlock(position);
         }
-        if (position >= end.position())
-            break;
+        if (position > end.position())
+            break; // the block after the change was looked at too
         block = block.next();
     }
     if (editing)
@@ -311,17 +374,32 @@ void Memo::stepAcrossCut(QKeyEvent *event)
         return;
     }
     QTextCursor cursor = textCursor();
-    const QTextBlock block = cursor.block();
-    if (!cursor.hasSelection()) {
-        // Backspace and Delete take the character beyond the cut, not the cut.
-        const bool back = (event->key() == Qt::Key_Backspace &&
-                           !(event->modifiers() & ~Qt::ShiftModifier)) ||
-                          event->matches(QKeySequence::DeleteStartOfWord);
-        const bool forward = isAnyOf(event, {QKeySequence::Delete, QKeySequence::DeleteEndOfWord});
-        if (back && cursor.atBlockStart() && continuesPrevious(block)) {
+    if (!cursor.hasSelection() && !isReadOnly()) {
+        const QString text = event->text();
+        const bool backspace =
+            event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+        EditKind kind = EditKind::None;
+        if (backspace)
+            kind = EditKind::Backspace;
+        else if (event->matches(QKeySequence::Delete))
+            kind = EditKind::Delete;
+        else if (!text.isEmpty() && text.front().isPrint() &&
+                 !isAnyOf(event, {QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut,
+                                  QKeySequence::SelectAll}))
+            kind = EditKind::Typing;
+        if (kind != EditKind::None) {
+            type(kind, text);
+            event->accept();
+            return;
+        }
+        // Ctrl+Backspace and Ctrl+Delete take the word beyond a cut.
+        const QTextBlock block = cursor.block();
+        if (event->matches(QKeySequence::DeleteStartOfWord) && cursor.atBlockStart() &&
+            continuesPrevious(block)) {
             cursor.movePosition(QTextCursor::PreviousCharacter);
             setTextCursor(cursor);
-        } else if (forward && cursor.atBlockEnd() && continuesPrevious(block.next())) {
+        } else if (event->matches(QKeySequence::DeleteEndOfWord) && cursor.atBlockEnd() &&
+                   continuesPrevious(block.next())) {
             cursor.movePosition(QTextCursor::NextCharacter);
             setTextCursor(cursor);
         }

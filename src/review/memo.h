@@ -47,13 +47,33 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
+    enum class EditKind { None, Typing, Backspace, Delete };
     template <typename Edit> void edit(Edit &&change);
-    void tidy(int from, int to);
+    void type(EditKind kind, const QString &text);
+    // Where an edit begins: the block there and the one before it, and whether each
+    // continues the block before it.
+    struct Roles
+    {
+        int block = -1;
+        bool continued = false;
+        int previous = -1;
+        bool previousContinued = false;
+    };
+    Roles rolesAt(int position) const;
+    void setContinues(QTextCursor &cursor, int position, bool continues);
+    void tidy(const Roles &roles, int from, int to);
     void stepAcrossCut(QKeyEvent *event);
 
-    int m_changedFrom = -1; // the document's range that the edit under way changed
-    int m_changedTo = -1;
-    bool m_recording = false;
+    struct LastEdit
+    {
+        EditKind kind = EditKind::None;
+        int position = -1; // of the cursor after it
+        int undoCommands = -1; // of the memo after it
+        int undoSteps = -1;
+    };
+    LastEdit m_last;
+    int m_undoCommands = 0; // added to the document's undo stack
+    bool m_editing = false; // within edit()
     int m_nextPiece = 1;
 };
 
