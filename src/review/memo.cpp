@@ -34,7 +34,8 @@ protected:
 // A piece of a long paragraph carries a number in its block format that differs from the
 // number of the block before it; other blocks carry none. Qt gives a block split by a typed
 // or pasted line break the format of the block it was split from, and a block merged with
-// the one before it the format of that one: neither turns a line break into a cut.
+// the one before it the format of that one: neither turns a line break into a cut. (A block
+// merged with an empty one before it keeps its own: tidy() mends that.)
 constexpr int pieceProperty = QTextFormat::UserProperty;
 
 int pieceNumber(const QTextBlock &block)
@@ -189,9 +190,12 @@ template <typename Edit> void Memo::edit(Edit &&change)
     }
     const QTextCursor before = textCursor();
     const Roles roles = rolesAt(before.selectionStart());
+    const int commands = m_undoCommands;
     m_editing = true;
     change();
     m_editing = false;
+    if (m_undoCommands == commands)
+        return; // the text is as it was: a move, a copy
     const QTextCursor after = textCursor();
     tidy(roles, std::min(before.selectionStart(), after.selectionStart()),
          std::max(before.selectionEnd(), after.selectionEnd()));
@@ -401,6 +405,16 @@ void Memo::stepAcrossCut(QKeyEvent *event)
         } else if (event->matches(QKeySequence::DeleteEndOfWord) && cursor.atBlockEnd() &&
                    continuesPrevious(block.next())) {
             cursor.movePosition(QTextCursor::NextCharacter);
+            setTextCursor(cursor);
+        }
+    }
+    if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        // Qt takes the rest of the block: here the rest of the paragraph, all its pieces.
+        QTextBlock last = cursor.block();
+        while (continuesPrevious(last.next()))
+            last = last.next();
+        if (last != cursor.block()) {
+            cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
             setTextCursor(cursor);
         }
     }

@@ -96,6 +96,8 @@ const Keys keyTable[] = {
     {"Ctrl+Backspace", [](QWidget *w) { key(w, Qt::Key_Backspace, Qt::ControlModifier); }},
     {"Ctrl+Delete", [](QWidget *w) { key(w, Qt::Key_Delete, Qt::ControlModifier); }},
     {"Enter", [](QWidget *w) { key(w, Qt::Key_Return); }},
+    {"delete to the line's end",
+     [](QWidget *w) { QTest::keySequence(w, QKeySequence::DeleteEndOfLine); }},
     {"Left, a letter",
      [](QWidget *w) {
          key(w, Qt::Key_Left);
