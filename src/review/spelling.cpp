@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/guard.h"
+#include "review/memo.h"
 #include "spell/speller.h"
 #include "spell/spellhighlighter.h"
 
@@ -44,6 +45,7 @@ Spelling::~Spelling()
 void Spelling::attach(QPlainTextEdit *memo)
 {
     auto *highlighter = new SpellHighlighter(memo->document());
+    highlighter->setContinuation(&Memo::continuesPrevious);
     highlighter->setChecking(m_checking);
     highlighter->setSpeller(m_speller.get());
     m_highlighters.append(highlighter);

@@ -481,7 +481,7 @@ QByteArray TForm1::memoText(int row) const
     QByteArray text;
     text.reserve(doc->characterCount() + doc->blockCount());
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        if (block != doc->begin())
+        if (block != doc->begin() && !Memo::continuesPrevious(block))
             text += "\r\n";
         text += cp::fromUnicodeLines(block.text());
     }

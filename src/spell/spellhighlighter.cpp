@@ -8,8 +8,8 @@
 namespace zenir {
 namespace {
 
-// Block states: whether the paragraph's words have been checked.
-enum BlockState { checkedState = 0, pendingState = 1 };
+// Block states: whether the paragraph's words have been checked, or are not to be.
+enum BlockState { checkedState = 0, pendingState = 1, tooLongState = 2 };
 
 // What the last check of a paragraph found, and for which text (its length and hash) and
 // which answers of the speller.
@@ -75,11 +75,47 @@ void SpellHighlighter::recheck()
     m_ownPass = false;
 }
 
+void SpellHighlighter::setContinuation(std::function<bool(const QTextBlock &)> continues)
+{
+    m_continues = std::move(continues);
+}
+
+qsizetype SpellHighlighter::paragraphLength(const QTextBlock &block) const
+{
+    qsizetype length = block.length() - 1;
+    if (!m_continues)
+        return length;
+    for (QTextBlock b = block; m_continues(b);) {
+        b = b.previous();
+        length += b.length() - 1;
+    }
+    for (QTextBlock b = block.next(); b.isValid() && m_continues(b); b = b.next())
+        length += b.length() - 1;
+    return length;
+}
+
 void SpellHighlighter::highlightBlock(const QString &text)
 {
-    if (!isActive() || text.size() > longestCheckedParagraph)
+    if (!isActive())
         return;
     const QTextBlock block = currentBlock();
+    const bool tooLong = paragraphLength(block) > longestCheckedParagraph;
+    if (m_continues) {
+        // A paragraph in several blocks that became too long, or short enough, is checked
+        // anew: the blocks after this one as Qt goes on while their states change, those
+        // before it when the window is idle.
+        for (QTextBlock b = block; m_continues(b);) {
+            b = b.previous();
+            if (b.userState() != pendingState && (b.userState() == tooLongState) != tooLong) {
+                b.setUserState(pendingState);
+                postpone(b.position());
+            }
+        }
+    }
+    if (tooLong) {
+        setCurrentBlockState(tooLongState);
+        return;
+    }
     auto *data = static_cast<CheckedBlock *>(currentBlockUserData());
     const size_t hash = qHash(text);
     if (data && data->length == text.size() && data->hash == hash &&
@@ -159,9 +195,9 @@ QTextCursor SpellHighlighter::misspelledWordAt(int position) const
     const QTextBlock block = doc->findBlock(position);
     if (!block.isValid())
         return {};
-    const QString text = block.text();
-    if (text.size() > longestCheckedParagraph)
+    if (paragraphLength(block) > longestCheckedParagraph)
         return {};
+    const QString text = block.text();
     const qsizetype offset = position - block.position();
     for (const WordSpan &w : checkedWords(text)) {
         if (offset < w.start || offset > w.start + w.length)

@@ -4,6 +4,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTimer>
+#include <functional>
 
 namespace zenir {
 
@@ -28,6 +29,10 @@ public:
     // Paragraphs longer than this are not checked.
     static constexpr int longestCheckedParagraph = 64 * 1024;
 
+    // A paragraph may be shown as several blocks, each but the first continuing the one
+    // before it: this tells which do. Without it every block is a paragraph.
+    void setContinuation(std::function<bool(const QTextBlock &)> continues);
+
     // Without a speller, or with checking off, nothing is underlined.
     void setSpeller(Speller *speller);
     void setChecking(bool on);
@@ -48,10 +53,12 @@ protected:
     void highlightBlock(const QString &text) override;
 
 private:
+    qsizetype paragraphLength(const QTextBlock &block) const;
     void postpone(int position);
     void checkPending();
 
     Speller *m_speller = nullptr;
+    std::function<bool(const QTextBlock &)> m_continues;
     bool m_checking = true;
     QTextCharFormat m_format = misspelledFormat();
     quint64 m_generation = 0; // grows whenever earlier answers no longer hold

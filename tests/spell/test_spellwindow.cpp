@@ -78,6 +78,16 @@ struct SpellWindow : FormFixture
     }
 };
 
+// The place of a position of the memo's document in its text as typed.
+int typedPosition(Memo *memo, int position)
+{
+    int cuts = 0;
+    for (QTextBlock b = memo->document()->begin().next(); b.isValid() && b.position() <= position;
+         b = b.next())
+        cuts += Memo::continuesPrevious(b) ? 1 : 0;
+    return position - cuts;
+}
+
 const QStringList ownItems = {u"Popup_Load"_s, u"Popup_Save"_s,     u"-"_s, u"Popup_Cut"_s,
                               u"Popup_Copy"_s, u"Popup_Paste"_s,    u"-"_s, u"Popup_Undo"_s,
                               u"-"_s,          u"Popup_ExtMacros"_s};
@@ -267,4 +277,54 @@ TEST_F(SpellWindow, WithoutADictionaryTheItemIsGreyedAndSaysWhy)
     EXPECT_EQ(profile::findValue(fileBytes(path(u"Zenir.ini"_s)), "Comm_Set", "SpellCheck"),
               QByteArray("1"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// A paragraph the memo shows in pieces is checked as one paragraph: the words at its cuts are
+// whole, a correction there replaces the word, and one too long to check is not checked in
+// any piece until it is short enough again.
+TEST_F(SpellWindow, AParagraphInPiecesIsCheckedAsOne)
+{
+    start();
+    const QString sentence = u"Студент выполнил раббота по теме проекта в срок. "_s;
+    const QString paragraph = sentence.repeated(30 * 1000 / int(sentence.size()));
+    Memo *memo = form->memo(4);
+    memo->setPlainText(paragraph);
+    QTextDocument *doc = memo->document();
+    ASSERT_GE(doc->blockCount(), 2);
+    auto *highlighter = doc->findChild<SpellHighlighter *>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !highlighter->hasPendingChecks(); }, 20000));
+    for (int i = 0; i < doc->blockCount(); ++i)
+        EXPECT_EQ(underlined(4, i).size(), doc->findBlockByNumber(i).text().count(u"раббота"_s));
+
+    const QTextBlock second = doc->findBlockByNumber(1);
+    const int word = second.position() + int(second.text().indexOf(u"раббота"_s));
+    rightClick(4, word + 2, [&](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            if (a->objectName() == u"Spell_Suggestion"_s && a->text() == u"работа"_s)
+                a->trigger();
+    });
+    QString corrected = paragraph;
+    corrected.replace(typedPosition(memo, word), 7, u"работа"_s);
+    EXPECT_TRUE(text(4) == corrected);
+
+    // Too long: nothing underlined; shortened, all of it checked when the window is idle.
+    const QString tooLong = sentence.repeated(
+        (SpellHighlighter::longestCheckedParagraph + 2000) / int(sentence.size()));
+    memo->setPlainText(tooLong);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !highlighter->hasPendingChecks(); }, 20000));
+    const int last = doc->blockCount() - 1;
+    EXPECT_TRUE(underlined(4, 0).isEmpty());
+    EXPECT_TRUE(underlined(4, last).isEmpty());
+    QTextCursor c(doc);
+    c.setPosition(doc->characterCount() - 1);
+    c.setPosition(doc->characterCount() - 1 - 3000, QTextCursor::KeepAnchor);
+    memo->setTextCursor(c);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !highlighter->hasPendingChecks(); }, 20000));
+    EXPECT_FALSE(underlined(4, 0).isEmpty());
+    EXPECT_FALSE(underlined(4, doc->blockCount() - 1).isEmpty());
+    memo->undo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !highlighter->hasPendingChecks(); }, 20000));
+    EXPECT_TRUE(underlined(4, 0).isEmpty());
+    EXPECT_TRUE(underlined(4, last).isEmpty());
 }
