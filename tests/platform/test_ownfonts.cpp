@@ -36,8 +36,10 @@ TEST(OwnFonts, TimesNewRomanAndArialHaveTheirTwinsInEveryFace)
                 font.setItalic(italic);
                 const QRawFont raw = QRawFont::fromFont(font);
                 ASSERT_TRUE(raw.isValid());
+                // A substitute's name comes back as Qt keeps it, in lower case.
                 if (!QFontDatabase::hasFamily(QLatin1String(c.family)))
-                    EXPECT_EQ(raw.familyName(), QLatin1String(c.twin));
+                    EXPECT_EQ(raw.familyName().toCaseFolded(),
+                              QString::fromLatin1(c.twin).toCaseFolded());
                 EXPECT_EQ(raw.weight() >= QFont::Bold, bold) << raw.weight();
                 EXPECT_EQ(raw.style() != QFont::StyleNormal, italic);
                 EXPECT_EQ(raw.styleName(), QLatin1String(bold && italic ? "Bold Italic"
