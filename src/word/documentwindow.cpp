@@ -256,7 +256,7 @@ void DocumentWindow::print()
         throw Error(QStringLiteral("Нет документа для печати"));
     // Without a printer Windows' print dialog does not even open: say so, and offer the PDF,
     // which prints anywhere later.
-    if (!(m_printersAvailable ? m_printersAvailable : printersInstalled)()) {
+    if (!(m_printersCheck ? m_printersCheck : printersInstalled)()) {
         if (dialogs().message(MessageKind::Confirmation,
                               QStringLiteral("Принтер не установлен, документ напечатать нельзя.\n"
                                              "Сохранить его в PDF?"),
