@@ -38,9 +38,9 @@ packages=(
     lintian debootstrap openbox
     # The Windows build: the mingw-w64 cross compiler and its zlib, Wine to run the tests,
     # zstd for the cached Qt, dpkg-dev to unpack Debian's source packages, zip for the
-    # download and imagemagick for the screenshot.
+    # download, and imagemagick and xdotool for the screenshots.
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
-    wine wine64 zstd dpkg-dev zip imagemagick
+    wine wine64 zstd dpkg-dev zip imagemagick xdotool
 )
 
 missing=()

@@ -1,23 +1,35 @@
 #!/usr/bin/env bash
-# Takes docs/windows-wine.png: zenir.exe from the Windows download, started under Wine in a
-# virtual desktop on a private X server, with its sample texts. Run scripts/windows.sh first.
+# Takes docs/windows-wine.png and docs/windows-wine-help.png: zenir.exe from the Windows
+# download, started under Wine with its sample texts on a private X server with a window
+# manager (openbox), then its help window opened with F1. Run scripts/windows.sh first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZENIR_WINDOWS_BUILD:-$root/build-windows}
 "$root/scripts/deps.sh"
 export WINEPREFIX=$build/wineprefix WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+if locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+    export LC_ALL=ru_RU.UTF-8
+fi
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
-shot=$(mktemp --suffix=.png)
-export shot wine
-cd "$build/zip/zenir"
-xvfb-run -a -s "-screen 0 1000x900x24" bash -c '
-    "$wine" explorer /desktop=zenir,1000x900 ./zenir.exe >/dev/null 2>&1 &
-    sleep 25
-    import -window root "$shot"
+work=$(mktemp -d)
+export work wine
+cp -r "$build/zip/zenir" "$work/"
+cd "$work/zenir"
+xvfb-run -a -s "-screen 0 1024x900x24" bash -c '
+    openbox >/dev/null 2>&1 &
+    "$wine" ./zenir.exe >/dev/null 2>&1 &
+    main=$(xdotool search --sync --onlyvisible --name "ZENIR program" | head -n1)
+    sleep 8 # the sections load and the window settles
+    xdotool windowactivate --sync "$main"
+    import -frame -window "$main" "$work/main.png"
+    xdotool key --window "$main" F1
+    help=$(xdotool search --sync --onlyvisible --name "общая информация" | head -n1)
+    sleep 3
+    import -frame -window "$help" "$work/help.png"
     wineserver -k'
-# The program's window within the desktop.
-convert "$shot" -crop 660x530+170+185 +repage "$root/docs/windows-wine.png"
-rm -f "$shot"
-echo "$root/docs/windows-wine.png"
+cp "$work/main.png" "$root/docs/windows-wine.png"
+cp "$work/help.png" "$root/docs/windows-wine-help.png"
+rm -rf "$work"
+echo "$root/docs/windows-wine.png $root/docs/windows-wine-help.png"

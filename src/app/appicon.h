@@ -9,7 +9,7 @@ namespace zenir {
 QString desktopEntryName();
 
 // The program's icon for every window: "zenir" of the desktop's icon theme (installed with
-// the package), else the picture built into the program.
+// the package), else the picture built into the program; on Windows, the executable's icon.
 QIcon applicationIcon();
 
 } // namespace zenir

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/ownfonts.h"
 #include "platform/russian.h"
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
@@ -269,6 +270,7 @@ int runCommandLineExport(int &argc, char **argv, const QString &file, const Fold
     });
     QApplication app(argc, argv);
     nameApplication(app);
+    installOwnFonts();
     try {
         exportReviewToFile(file, folder);
     } catch (const Error &e) {

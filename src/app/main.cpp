@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
+#include "platform/ownfonts.h"
 #include "platform/qtdialogs.h"
 #include "platform/russian.h"
 #include "platform/startfolder.h"
@@ -32,6 +33,7 @@ bool displayAtHand()
 
 int main(int argc, char *argv[])
 {
+    zenir::chooseFontEngine();
     const QStringList args = zenir::argumentTexts(argc, argv);
     const zenir::CommandLine command = zenir::parseCommandLine(args);
     // The folder to work in, entered by the bytes the system gave where names are bytes.
@@ -81,9 +83,9 @@ int main(int argc, char *argv[])
     // would be appended to each of them, so it stays unset.
     QApplication::setApplicationName(zenir::desktopEntryName());
     QGuiApplication::setDesktopFileName(zenir::desktopEntryName());
-    // Windows has no SVG renderer here: there the icon built into the executable serves.
     if (const QIcon icon = zenir::applicationIcon(); !icon.isNull())
         QApplication::setWindowIcon(icon);
+    zenir::installOwnFonts();
     zenir::nameApplication(app);
     zenir::installRussian(app);
 

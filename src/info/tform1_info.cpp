@@ -2,7 +2,6 @@
 #include "info/aboutbox.h"
 #include "info/helpwindow.h"
 #include "info/systeminfo.h"
-#include "platform/dialogs.h"
 #include "review/tform1.h"
 
 #include <QScreen>
@@ -16,14 +15,10 @@ void TForm1::ShowAboutWindow()
 
 void TForm1::HelpMe()
 {
-#ifdef Q_OS_WIN
-    // Windows opens the text with the shell, whose editor reads the system's own code page.
-    dialogs().openWithShell(helpFileUrl(m_state));
-#else
-    // Shown in a window of the program's own: the file is Windows-1251, which the desktop's
-    // viewers would not read as such.
+    // Shown in a window of the program's own on every system: the file is Windows-1251, which
+    // neither the desktop's viewers nor an editor of another code page read as such, and
+    // Windows may have no program for .txt at all.
     showHelpFile(this, helpFileUrl(m_state).toLocalFile());
-#endif
 }
 
 void TForm1::AboutSystem()

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollArea>
 #include <QTextDocument>
 
@@ -44,6 +45,11 @@ bool printDialog(QPrinter &printer, QWidget *parent)
 {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool printersInstalled()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
 QString editorName()
@@ -248,6 +254,16 @@ void DocumentWindow::print()
     const WordDocument *document = m_engine.document();
     if (!document)
         throw Error(QStringLiteral("Нет документа для печати"));
+    // Without a printer Windows' print dialog does not even open: say so, and offer the PDF,
+    // which prints anywhere later.
+    if (!(m_printersCheck ? m_printersCheck : printersInstalled)()) {
+        if (dialogs().message(MessageKind::Confirmation,
+                              QStringLiteral("Принтер не установлен, документ напечатать нельзя.\n"
+                                             "Сохранить его в PDF?"),
+                              editorName()) == MessageAnswer::Yes)
+            saveAsPdf();
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     const QPageLayout page = sheetLayout();
     printer.setPageLayout(page);

@@ -37,6 +37,8 @@ public:
     {
         m_printSetup = std::move(setup);
     }
+    // Whether the system has a printer to print on: asked of Qt unless replaced here.
+    void setPrintersCheck(std::function<bool()> check) { m_printersCheck = std::move(check); }
 
     // DocumentView
     void setShown(bool shown) override;
@@ -70,6 +72,7 @@ private:
     bool m_refreshQueued = false;
     bool m_closingWithoutAsking = false;
     std::function<bool(QPrinter &, QWidget *)> m_printSetup;
+    std::function<bool()> m_printersCheck;
 };
 
 } // namespace zenir

@@ -7,6 +7,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace zenir;
 
@@ -62,7 +65,7 @@ TEST(ApplicationIcon, WithoutItThePictureBuiltIntoTheProgram)
 {
     IconTheme theme(false);
     const QIcon icon = applicationIcon();
-    ASSERT_FALSE(icon.isNull()) << "the SVG in the resources, drawn by Qt's SVG icon engine";
+    ASSERT_FALSE(icon.isNull()) << "the SVG in the resources (on Windows the .ico)";
     for (const int size : {16, 32, 48, 256}) {
         const QImage image = icon.pixmap(size).toImage();
         EXPECT_EQ(image.width(), size);
@@ -82,3 +85,24 @@ TEST(DesktopEntry, NamesTheWindowsClass)
     EXPECT_EQ(desktop.value(QStringLiteral("Desktop Entry/Icon")).toString(),
               QStringLiteral("zenir"));
 }
+
+#ifdef Q_OS_WIN
+// zenir.exe carries its icon for Explorer and a manifest that declares Windows 10 and 11 (so
+// that the system reports its own version, not 6.2) and per-monitor DPI awareness.
+TEST(Executable, CarriesItsIconAndManifest)
+{
+    const QString exe = QString::fromUtf8(ZENIR_BINARY);
+    const HMODULE module = LoadLibraryExW(reinterpret_cast<const wchar_t *>(exe.utf16()), nullptr,
+                                          LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_TRUE(module) << exe.toStdString();
+    EXPECT_TRUE(FindResourceW(module, L"IDI_ICON1", RT_GROUP_ICON));
+    const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
+    ASSERT_TRUE(found) << "the manifest, resource 1";
+    const QByteArray manifest(static_cast<const char *>(LockResource(LoadResource(module, found))),
+                              SizeofResource(module, found));
+    EXPECT_TRUE(manifest.contains("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"))
+        << "Windows 10 and 11";
+    EXPECT_TRUE(manifest.contains(">PerMonitorV2, PerMonitor</dpiAwareness>"));
+    FreeLibrary(module);
+}
+#endif

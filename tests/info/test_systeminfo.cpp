@@ -255,14 +255,6 @@ TEST_F(InfoCommands, HelpOpensReadMeOfTheStartDirectoryAfterTheCurrentOneMoved)
     putFile(elsewhere.filePath(QStringLiteral("Read_Me.txt")), "elsewhere\r\n");
     QDir::setCurrent(elsewhere.path()); // as a file dialog may do
     form->action("Help_1")->trigger();
-#ifdef Q_OS_WIN
-    // Windows hands the file to the shell.
-    ASSERT_EQ(dialogs.shellOpens.size(), 1);
-    EXPECT_EQ(QFileInfo(dialogs.shellOpens[0].toLocalFile()),
-              QFileInfo(path(QStringLiteral("Read_Me.txt"))));
-    EXPECT_FALSE(form->findChild<HelpWindow *>());
-    return;
-#endif
     const auto *help = form->findChild<HelpWindow *>();
     ASSERT_TRUE(help);
     EXPECT_EQ(help->view()->toPlainText(), QStringLiteral("справка папки запуска\n"));

@@ -312,6 +312,7 @@ TEST_F(ExportWindow, SavesDocxAndPdfAndPrints)
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
 
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    w->setPrintersCheck([] { return true; });
     w->setPrintSetup([&](QPrinter &printer, QWidget *) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printed);
@@ -332,4 +333,45 @@ TEST_F(ExportWindow, SavesDocxAndPdfAndPrints)
     // Saved: closing asks nothing.
     EXPECT_TRUE(w->QWidget::close());
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// With no printer installed, printing says so and offers the PDF instead; the print dialog
+// is not shown.
+TEST_F(ExportWindow, PrintingWithoutAPrinterOffersThePdf)
+{
+    pressF5();
+    DocumentWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    w->setPrintersCheck([] { return false; });
+    bool setUp = false;
+    w->setPrintSetup([&](QPrinter &, QWidget *) { return setUp = true; });
+    const QString file = dir.filePath(QStringLiteral("instead.pdf"));
+    QAction *print = nullptr; // "Печать...", Ctrl+P
+    for (QAction *a : w->findChildren<QAction *>())
+        if (a->shortcut() == QKeySequence(QKeySequence::Print))
+            print = a;
+    ASSERT_TRUE(print);
+
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        SCOPED_TRACE(int(answer));
+        dialogs.messages.clear();
+        dialogs.saveRequests.clear();
+        dialogs.messageAnswers = {answer};
+        dialogs.fileAnswers = {file};
+        print->trigger();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Confirmation);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  QStringLiteral("Принтер не установлен, документ напечатать нельзя.\n"
+                                 "Сохранить его в PDF?"));
+        EXPECT_FALSE(setUp) << "no print dialog";
+        const bool yes = answer == MessageAnswer::Yes;
+        ASSERT_EQ(dialogs.saveRequests.size(), yes ? 1 : 0);
+        EXPECT_EQ(QFile::exists(file), yes);
+        if (yes) {
+            EXPECT_EQ(dialogs.saveRequests[0].title, QStringLiteral("Сохранить в PDF"));
+            EXPECT_EQ(pdfPageCount(file), 1);
+        }
+    }
+    EXPECT_TRUE(dialogs.errors().isEmpty());
 }

@@ -1,0 +1,65 @@
+#include "platform/codepage.h"
+#include "support/files.h"
+#include "support/pdf.h"
+#include "support/printers.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zenir;
+
+namespace {
+
+QString withoutSpaces(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s+")));
+}
+
+} // namespace
+
+// The PDF of `zenir --export`, made as the editor's "Сохранить в PDF..." makes it, by the
+// program itself on the system's own platform: the page font's regular and bold faces are
+// embedded, bold drawing only the lines the review makes bold (the first two header lines and
+// the first title line), and a short review keeps to one page.
+TEST(ExportedPdf, RegularAndBoldFacesEachWhereTheReviewAsks)
+{
+    QTemporaryDir dir;
+    putFile(dir.filePath(QStringLiteral("s1.txt")),
+            cpText(u"Работа выполнена в срок и в полном объеме."));
+    putFile(dir.filePath(QStringLiteral("Zenir.ini")),
+            cpText(u"[Comm_Set]\r\nHead_1=ОТЗЫВ\r\nHead_2=на дипломную работу студента\r\n"
+                   u"Head_3=Сидорова Сидора Сидоровича\r\nHead_4=по теме\r\n"
+                   u"Head_51=Модель отзыва\r\nHead_52=и её проверка\r\n"
+                   u"Foot_11=Руководитель\r\nFoot_12=доцент\r\nFoot_2=Петров П. П.\r\n"
+                   u"[ParagraphFileName]\r\nPar_About=s1.txt\r\n"));
+    QProcess zenir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the platform the program picks itself
+    zenir.setProcessEnvironment(env);
+    zenir.setWorkingDirectory(dir.path());
+    zenir.start(QString::fromUtf8(ZENIR_BINARY), {QStringLiteral("--export"), QStringLiteral("отзыв.pdf")});
+    ASSERT_TRUE(zenir.waitForFinished(120000));
+    ASSERT_EQ(zenir.exitCode(), 0) << zenir.readAllStandardError().toStdString();
+
+    const QByteArray pdf = fileBytes(dir.filePath(QStringLiteral("отзыв.pdf")));
+    EXPECT_EQ(pdfPageCount(pdf), 1);
+    QMap<QString, QString> textByFont;
+    for (const PdfTextRun &run : pdfTextRuns(pdf))
+        textByFont[run.font] += withoutSpaces(run.text);
+    ASSERT_EQ(textByFont.size(), 2) << textByFont.keys().join(QLatin1Char(' ')).toStdString();
+    const QString bold = textByFont.firstKey().contains(QLatin1String("Bold"))
+                             ? textByFont.firstKey()
+                             : textByFont.lastKey();
+    const QString regular = textByFont.firstKey() == bold ? textByFont.lastKey() : textByFont.firstKey();
+    EXPECT_TRUE(bold.contains(QLatin1String("Bold"))) << bold.toStdString();
+    EXPECT_FALSE(regular.contains(QLatin1String("Bold")) || regular.contains(QLatin1String("Italic")))
+        << regular.toStdString();
+    EXPECT_EQ(textByFont[bold],
+              withoutSpaces(QStringLiteral("ОТЗЫВ на дипломную работу студента 'Модель отзыва")));
+    EXPECT_EQ(textByFont[regular],
+              withoutSpaces(QStringLiteral(
+                  "Сидорова Сидора Сидоровича по теме и её проверка' Работа выполнена в срок и в "
+                  "полном объеме. Руководитель доцент Петров П. П.")));
+}
