@@ -21,7 +21,9 @@ fail() { echo "FAILED: $*"; exit 1; }
 # the build has one.
 (cd "$build" && cpack -G DEB -B "$work/pkg" >/dev/null)
 deb=$(ls "$work"/pkg/zenir_*.deb)
-dpkg-deb -f "$deb" Depends | grep -q "libqt6printsupport6" || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
+for dep in libqt6printsupport6 fonts-liberation2; do
+    dpkg-deb -f "$deb" Depends | grep -q "$dep" || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
+done
 dpkg-deb -f "$deb" Recommends | grep -q "zenir-libreoffice" || fail "no Recommends"
 for module in "$work"/pkg/zenir-libreoffice_*.deb; do
     [ -e "$module" ] || continue
