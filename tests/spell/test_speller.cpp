@@ -4,6 +4,8 @@
 #include "support/files.h"
 #include "support/printers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -178,14 +180,38 @@ TEST(Speller, ADictionaryInKoi8r)
     EXPECT_TRUE(s.check(u"котёнок"));
 }
 
+// The folder the program was unpacked to may be named in any letters: here in Cyrillic and
+// Greek with spaces, which no single ANSI code page of Windows holds.
+TEST(Speller, LoadsFromAFolderNamedInAnyLetters)
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.filePath(u"Отзывы 2026/словари λόγος"_s));
+    ASSERT_TRUE(folder.mkpath(u"."_s));
+    for (const char *name : {"ru_RU.aff", "ru_RU.dic", "en_US.aff", "en_US.dic"})
+        ASSERT_TRUE(QFile::copy(QDir(dictionaryFolder()).filePath(QLatin1String(name)),
+                                folder.filePath(QLatin1String(name))))
+            << name;
+    Speller s(folder.path());
+    ASSERT_TRUE(s.isAvailable()) << s.unavailableReason().toStdString();
+    const struct
+    {
+        const char16_t *word;
+        bool right;
+    } cases[] = {{u"работа", true}, {u"раббота", false}, {u"thesis", true}, {u"databse", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(s.check(QStringView(c.word)), c.right)
+            << QString::fromUtf16(c.word).toStdString();
+    EXPECT_TRUE(s.suggest(u"раббота").contains(u"работа"_s));
+}
+
 TEST(Speller, WithoutTheRussianDictionaryNothingIsChecked)
 {
     QTemporaryDir dir;
     const QString none = dir.filePath(u"none"_s);
     Speller s(none);
     EXPECT_FALSE(s.isAvailable());
-    EXPECT_EQ(s.unavailableReason(),
-              u"Словарь русского языка не найден: "_s + none + u"/ru_RU.dic"_s);
+    EXPECT_EQ(s.unavailableReason(), u"Словарь русского языка не найден: "_s +
+                                         QDir::toNativeSeparators(none + u"/ru_RU.dic"_s));
     EXPECT_EQ(Speller::missingReason(none), s.unavailableReason());
     EXPECT_TRUE(s.check(u"раббота"));
     EXPECT_TRUE(s.suggest(u"раббота").isEmpty());
