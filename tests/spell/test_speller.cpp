@@ -167,7 +167,18 @@ TEST(Speller, ADictionaryInKoi8r)
     // A tiny Russian dictionary in KOI8-R: words cross from Unicode into its encoding and back.
     QTemporaryDir dir;
     QStringEncoder koi8("KOI8-R");
-    ASSERT_TRUE(koi8.isValid());
+    if (!koi8.isValid()) {
+        // Qt without ICU (the static Qt of the Windows build) has no KOI8-R: the speller says
+        // so rather than misreading the words.
+        putFile(dir.filePath(u"ru_RU.aff"_s), "SET KOI8-R\n");
+        putFile(dir.filePath(u"ru_RU.dic"_s), "1\ncat\n");
+        Speller s(dir.path());
+        EXPECT_FALSE(s.isAvailable());
+        EXPECT_EQ(s.unavailableReason(),
+                  u"Кодировка словаря русского языка KOI8-R не поддерживается: "_s +
+                      QDir::toNativeSeparators(dir.filePath(u"ru_RU.aff"_s)));
+        return;
+    }
     putFile(dir.filePath(u"ru_RU.aff"_s), "SET KOI8-R\nTRY " + koi8.encode(u"окшат") + "\n");
     putFile(dir.filePath(u"ru_RU.dic"_s), "2\n" + koi8.encode(u"кот\nкошка") + "\n");
     Speller s(dir.path());
