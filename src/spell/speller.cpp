@@ -96,9 +96,7 @@ QString dictionaryFolder()
 {
     if (chosenFolder())
         return *chosenFolder();
-#ifdef ZENIR_HUNSPELL_FOLDER
-    return QStringLiteral(ZENIR_HUNSPELL_FOLDER);
-#elif defined(Q_OS_WIN)
+#ifdef Q_OS_WIN
     // The download carries them beside zenir.exe, wherever it was unpacked.
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dictionaries"));
 #else
