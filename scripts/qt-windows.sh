@@ -2,6 +2,8 @@
 # Puts what the Windows build needs into a cache folder outside the clone:
 #   <cache>/qt6-win64/   a static Qt for x86_64-w64-mingw32 (Core, Gui, Widgets, PrintSupport, Test)
 #   <cache>/deps/        libzip, static, for the same target (zlib is Debian's libz-mingw-w64-dev)
+# and, with --hunspell, Hunspell (static) in a folder of its own beside it,
+#   ${ZENIR_CACHE:-$HOME/.cache/zenir}/win64-hunspell<version>-<hash>/
 # The folder is ${ZENIR_CACHE:-$HOME/.cache/zenir}/<name>, <name> made of the versions and a hash
 # of the configure options, so that changed options never reuse an old build.
 #
@@ -13,9 +15,12 @@
 #   3. else Qt is built from Debian's qt6-base source package with every Debian patch applied
 #      (about 75 CPU-minutes, at the lowest priority).
 # libzip is then cross-built from Debian's source package when deps/ is missing (a minute).
+# Hunspell is cross-built from Debian's source package, with the one patch below, when its
+# folder is missing (about a minute); it never touches the Qt folder.
 #
 # Usage: qt-windows.sh              make sure the cache exists; prints its folder last
 #        qt-windows.sh --print      print the folder's path only (no work)
+#        qt-windows.sh --hunspell   make sure Hunspell's folder exists; prints that folder last
 #        qt-windows.sh --available  succeed when Qt is there or can be unpacked (no work); else
 #                                   say why and fail
 #        qt-windows.sh --archive [FILE]
@@ -47,6 +52,17 @@ libzip_options=(
     -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF
     -DENABLE_ZSTD=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
 )
+# Hunspell, the same source version as the Linux build's libhunspell-dev: only its library,
+# built by the compilers the toolchain file names, and patched so that it opens files under
+# any folder name (see the patch).
+hunspell_source=$(dpkg-query -W -f='${source:Version}' libhunspell-dev 2>/dev/null || true)
+hunspell_source=${hunspell_source:-1.7.1-1}
+hunspell_options=(
+    --host=x86_64-w64-mingw32 --disable-shared --enable-static --disable-nls --without-ui
+    --without-readline CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix
+    CXXFLAGS=-O2
+)
+hunspell_patch=$root/scripts/hunspell-mingw-utf8-paths.patch
 # What the toolchain file decides (not its comments) belongs to the options too.
 toolchain_settings=$(grep -E '^set\(' "$toolchain" | tr -s ' ')
 
@@ -55,6 +71,10 @@ qt_hash=$(printf '%s\n' "${qt_options[*]}" "${qt_cmake_options[*]}" "$toolchain_
 all_hash=$(printf '%s\n' "$qt_hash" "${libzip_options[*]}" | sha256sum | cut -c1-12)
 name=win64-qt$qt_version-libzip$libzip_version-$all_hash
 dir=$cache_root/$name
+# Hunspell's folder is named apart from Qt's, so that Qt's name stays what it was.
+hunspell_hash=$(printf '%s\n' "$hunspell_source" "${hunspell_options[*]}" |
+    cat - "$hunspell_patch" | sha256sum | cut -c1-12)
+hunspell_dir=$cache_root/win64-hunspell${hunspell_source%-*}-$hunspell_hash
 
 # The archive shared with this machine: Qt alone, made with the options above (its hash
 # recorded here), checked by its sha256 before use.
@@ -78,6 +98,7 @@ find_archives() {
 }
 
 archive=
+hunspell=0
 case ${1:-} in
 --available)
     [ -f "$dir/.complete" ] && exit 0
@@ -95,9 +116,10 @@ case ${1:-} in
     exit 0
     ;;
 --archive) archive=${2:-$cache_root/$name.tar.zst} ;;
+--hunspell) hunspell=1 ;;
 "") ;;
 *)
-    echo "usage: $0 [--print | --available | --archive [FILE]]" >&2
+    echo "usage: $0 [--print | --available | --hunspell | --archive [FILE]]" >&2
     exit 2
     ;;
 esac
@@ -166,6 +188,27 @@ build_libzip() {
     cmake --install "$work/build" >&2
     rm -rf "$work"
 }
+
+build_hunspell() {
+    local work=$cache_root/build-hunspell-$hunspell_hash
+    rm -rf "$work" "$hunspell_dir.part"
+    log "cross-building Hunspell $hunspell_source from Debian's source"
+    fetch_source hunspell "$hunspell_source" "$work"
+    patch -d "$work/src" -p1 -s -N <"$hunspell_patch" >&2
+    (cd "$work/src" &&
+        ./configure -q --prefix="$hunspell_dir.part" "${hunspell_options[@]}" >&2 &&
+        nice -n 19 make -s -C src/hunspell -j "$(nproc)" install >&2)
+    rm -f "$hunspell_dir.part"/lib/*.la
+    touch "$hunspell_dir.part/.complete"
+    mv "$hunspell_dir.part" "$hunspell_dir"
+    rm -rf "$work"
+}
+
+if [ "$hunspell" = 1 ]; then
+    [ -f "$hunspell_dir/.complete" ] || build_hunspell
+    echo "$hunspell_dir"
+    exit 0
+fi
 
 if [ ! -f "$dir/.complete" ]; then
     rm -rf "$dir.part"

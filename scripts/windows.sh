@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows job: takes (or builds) the cached static Qt, cross-builds zenir.exe and the tests
 # with mingw-w64 in build-windows/, runs the tests under Wine through CTest, and makes
-# dist/zenir-windows-x64.zip (the program, Read_Me.txt, the sample section folders and the
-# licences).
+# dist/zenir-windows-x64.zip (the program, Read_Me.txt, the sample section folders, the
+# spelling dictionaries and the licences).
 # Usage: windows.sh [--no-tests]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,6 +12,7 @@ run_tests=1
 
 "$root/scripts/deps.sh"
 cache=$("$root/scripts/qt-windows.sh" | tail -n1)
+hunspell=$("$root/scripts/qt-windows.sh" --hunspell | tail -n1)
 
 # A Wine of its own under the build folder: 64-bit, quiet, without the Mono and Gecko
 # installers, its code page Russian when the system has a Russian locale (the program keeps
@@ -27,7 +28,7 @@ wine=/usr/lib/wine/wine64
 . "$root/scripts/compiler-cache.sh"
 nice -n 10 "$cache/qt6-win64/bin/qt-cmake" -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw64.cmake" \
-    -DZENIR_WINDOWS_DEPS="$cache/deps" -DZENIR_BENCH=OFF \
+    -DZENIR_WINDOWS_DEPS="$cache/deps" -DZENIR_WINDOWS_HUNSPELL="$hunspell" -DZENIR_BENCH=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" "${compiler_cache[@]}" >/dev/null
 nice -n 10 cmake --build "$build" -j "$(nproc)"
 
@@ -53,6 +54,10 @@ rm -rf "$build/zip"
 mkdir -p "$stage" "$dist"
 x86_64-w64-mingw32-strip -o "$stage/zenir.exe" "$build/src/zenir.exe"
 cp -r "$root/data/workdir/." "$stage/"
+# The spelling dictionaries, as the build put them beside zenir.exe, with the English one's
+# notices whole (COPYRIGHT.txt names both).
+cp -r "$build/src/dictionaries" "$stage/"
+sed 's/$/\r/' /usr/share/doc/hunspell-en-us/copyright >"$stage/dictionaries/README_en_US.txt"
 # The licences: the program's and those of what the executable carries (Windows line ends).
 cat "$root/packaging/copyright" "$root/packaging/copyright-windows" | sed 's/$/\r/' >"$stage/COPYRIGHT.txt"
 sed 's/$/\r/' "$root/COPYING" >"$stage/COPYING.txt"

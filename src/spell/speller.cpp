@@ -7,6 +7,7 @@
 #include "platform/savefile.h"
 #include "platform/startfolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
@@ -22,13 +23,10 @@
 namespace zenir {
 namespace {
 
-QString &folderSetting()
+// The folder chosen by setDictionaryFolder(); until then the system's.
+std::optional<QString> &chosenFolder()
 {
-#ifdef ZENIR_HUNSPELL_FOLDER
-    static QString folder = QStringLiteral(ZENIR_HUNSPELL_FOLDER);
-#else
-    static QString folder = QStringLiteral("/usr/share/hunspell");
-#endif
+    static std::optional<QString> folder;
     return folder;
 }
 
@@ -96,12 +94,19 @@ QString dictionaryFile(const QString &folder, const char *name)
 
 QString dictionaryFolder()
 {
-    return folderSetting();
+    if (chosenFolder())
+        return *chosenFolder();
+#ifdef Q_OS_WIN
+    // The download carries them beside zenir.exe, wherever it was unpacked.
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dictionaries"));
+#else
+    return QStringLiteral("/usr/share/hunspell");
+#endif
 }
 
 void setDictionaryFolder(const QString &folder)
 {
-    folderSetting() = folder;
+    chosenFolder() = folder;
 }
 
 QList<WordSpan> checkedWords(QStringView text)
@@ -138,6 +143,25 @@ QList<WordSpan> checkedWords(QStringView text)
 
 #ifdef ZENIR_HAVE_HUNSPELL
 
+namespace {
+
+// The path as Hunspell opens it. On Windows a narrow path is read in the ANSI code page, which
+// cannot hold every folder name (Cyrillic under code page 1252, Greek under 1251); Hunspell
+// takes a path in the "\\?\" form as UTF-8 and opens it by its wide name instead.
+QByteArray hunspellPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    QString native = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (native.startsWith(QLatin1String("\\\\")))
+        native.replace(0, 2, QStringLiteral("UNC\\")); // \\server\share: \\?\UNC\server\share
+    return "\\\\?\\" + native.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+} // namespace
+
 // One Hunspell dictionary and the encoding its words take (the .aff file's SET line).
 struct Speller::Dictionary
 {
@@ -147,7 +171,7 @@ struct Speller::Dictionary
     QByteArray encoding;
 
     Dictionary(const QString &aff, const QString &dic, bool isCyrillic)
-        : hunspell(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData()),
+        : hunspell(hunspellPath(aff).constData(), hunspellPath(dic).constData()),
           cyrillic(isCyrillic)
     {
         encoding = QByteArray::fromStdString(hunspell.get_dict_encoding()).trimmed();

@@ -13,8 +13,9 @@
 namespace zenir {
 
 // Where the Hunspell dictionaries are looked for when no folder is named: Debian's
-// /usr/share/hunspell unless setDictionaryFolder() chose another (tests choose a missing one;
-// an empty folder turns spelling off).
+// /usr/share/hunspell, on Windows the folder "dictionaries" beside the executable, unless
+// setDictionaryFolder() chose another (tests choose a missing one; an empty folder turns
+// spelling off).
 QString dictionaryFolder();
 void setDictionaryFolder(const QString &folder);
 

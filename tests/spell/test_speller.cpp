@@ -4,6 +4,8 @@
 #include "support/files.h"
 #include "support/printers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -165,7 +167,18 @@ TEST(Speller, ADictionaryInKoi8r)
     // A tiny Russian dictionary in KOI8-R: words cross from Unicode into its encoding and back.
     QTemporaryDir dir;
     QStringEncoder koi8("KOI8-R");
-    ASSERT_TRUE(koi8.isValid());
+    if (!koi8.isValid()) {
+        // Qt without ICU (the static Qt of the Windows build) has no KOI8-R: the speller says
+        // so rather than misreading the words.
+        putFile(dir.filePath(u"ru_RU.aff"_s), "SET KOI8-R\n");
+        putFile(dir.filePath(u"ru_RU.dic"_s), "1\ncat\n");
+        Speller s(dir.path());
+        EXPECT_FALSE(s.isAvailable());
+        EXPECT_EQ(s.unavailableReason(),
+                  u"Кодировка словаря русского языка KOI8-R не поддерживается: "_s +
+                      QDir::toNativeSeparators(dir.filePath(u"ru_RU.aff"_s)));
+        return;
+    }
     putFile(dir.filePath(u"ru_RU.aff"_s), "SET KOI8-R\nTRY " + koi8.encode(u"окшат") + "\n");
     putFile(dir.filePath(u"ru_RU.dic"_s), "2\n" + koi8.encode(u"кот\nкошка") + "\n");
     Speller s(dir.path());
@@ -178,14 +191,38 @@ TEST(Speller, ADictionaryInKoi8r)
     EXPECT_TRUE(s.check(u"котёнок"));
 }
 
+// The folder the program was unpacked to may be named in any letters: here in Cyrillic and
+// Greek with spaces, which no single ANSI code page of Windows holds.
+TEST(Speller, LoadsFromAFolderNamedInAnyLetters)
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.filePath(u"Отзывы 2026/словари λόγος"_s));
+    ASSERT_TRUE(folder.mkpath(u"."_s));
+    for (const char *name : {"ru_RU.aff", "ru_RU.dic", "en_US.aff", "en_US.dic"})
+        ASSERT_TRUE(QFile::copy(QDir(dictionaryFolder()).filePath(QLatin1String(name)),
+                                folder.filePath(QLatin1String(name))))
+            << name;
+    Speller s(folder.path());
+    ASSERT_TRUE(s.isAvailable()) << s.unavailableReason().toStdString();
+    const struct
+    {
+        const char16_t *word;
+        bool right;
+    } cases[] = {{u"работа", true}, {u"раббота", false}, {u"thesis", true}, {u"databse", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(s.check(QStringView(c.word)), c.right)
+            << QString::fromUtf16(c.word).toStdString();
+    EXPECT_TRUE(s.suggest(u"раббота").contains(u"работа"_s));
+}
+
 TEST(Speller, WithoutTheRussianDictionaryNothingIsChecked)
 {
     QTemporaryDir dir;
     const QString none = dir.filePath(u"none"_s);
     Speller s(none);
     EXPECT_FALSE(s.isAvailable());
-    EXPECT_EQ(s.unavailableReason(),
-              u"Словарь русского языка не найден: "_s + none + u"/ru_RU.dic"_s);
+    EXPECT_EQ(s.unavailableReason(), u"Словарь русского языка не найден: "_s +
+                                         QDir::toNativeSeparators(none + u"/ru_RU.dic"_s));
     EXPECT_EQ(Speller::missingReason(none), s.unavailableReason());
     EXPECT_TRUE(s.check(u"раббота"));
     EXPECT_TRUE(s.suggest(u"раббота").isEmpty());

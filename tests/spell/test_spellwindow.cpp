@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextBlock>
@@ -265,7 +266,8 @@ TEST_F(SpellWindow, WithoutADictionaryTheItemIsGreyedAndSaysWhy)
     start();
     QAction *item = form->action("SpellCheck");
     EXPECT_FALSE(item->isEnabled());
-    const QString why = u"Словарь русского языка не найден: "_s + none + u"/ru_RU.dic"_s;
+    const QString why =
+        u"Словарь русского языка не найден: "_s + QDir::toNativeSeparators(none + u"/ru_RU.dic"_s);
     EXPECT_EQ(item->toolTip(), why);
     EXPECT_EQ(item->statusTip(), why);
     EXPECT_TRUE(item->isChecked()) << "the setting is still shown and kept";
