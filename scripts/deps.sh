@@ -39,6 +39,8 @@ packages=(
     # download and imagemagick for the screenshot.
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
     wine wine64 zstd dpkg-dev zip imagemagick
+    # The Windows installer: NSIS builds it on Linux.
+    nsis
 )
 
 missing=()
