@@ -2,7 +2,7 @@
 # The Windows job: takes (or builds) the cached static Qt, cross-builds zenir.exe and the tests
 # with mingw-w64 in build-windows/, runs the tests under Wine through CTest, and makes
 # dist/zenir-windows-x64.zip (the program, Read_Me.txt, the sample section folders and the
-# licences).
+# licences) and the installer dist/zenir-windows-x64-setup.exe (scripts/windows-installer.sh).
 # Usage: windows.sh [--no-tests]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -59,3 +59,7 @@ sed 's/$/\r/' /usr/share/common-licenses/LGPL-3 >"$stage/COPYING.LESSER.txt"
 rm -f "$dist/zenir-windows-x64.zip"
 (cd "$build/zip" && zip -q -r -X "$dist/zenir-windows-x64.zip" zenir)
 echo "Windows download: $dist/zenir-windows-x64.zip"
+
+# The installer, from the same folder; tried under Wine with the tests.
+"$root/scripts/windows-installer.sh" "$stage" "$dist/zenir-windows-x64-setup.exe" \
+    $([ "$run_tests" = 1 ] && echo --test)
