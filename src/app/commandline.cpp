@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 
+#include "platform/commandoutput.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/russian.h"
@@ -15,15 +16,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <cstdio>
 
 namespace zenir {
 namespace {
-
-void writeLine(FILE *stream, const QString &text)
-{
-    std::fputs(text.toUtf8().append('\n').constData(), stream);
-}
 
 const QStringList documentKinds{QStringLiteral("docx"), QStringLiteral("pdf"),
                                 QStringLiteral("odt")};
@@ -38,7 +33,7 @@ public:
         if (kind == MessageKind::Error)
             m_errors.append(text);
         else if (kind == MessageKind::Information)
-            writeLine(stderr, QStringLiteral("zenir: ") + text);
+            writeLine(OutputStream::Err, QStringLiteral("zenir: ") + text);
         return kind == MessageKind::Question ? MessageAnswer::Cancel : MessageAnswer::Closed;
     }
     std::optional<QString> input(const QString &, const QString &, const QString &, int) override
@@ -196,7 +191,7 @@ void exportReviewToFile(const QString &file, const FolderArgument &folder)
             throw Error(problem);
     const QString settings = currentFolderPath() + QDir::separator() + QStringLiteral("Zenir.ini");
     if (!QFileInfo::exists(settings))
-        writeLine(stderr, QStringLiteral("zenir: в папке %1 нет Zenir.ini, отзыв составлен с "
+        writeLine(OutputStream::Err, QStringLiteral("zenir: в папке %1 нет Zenir.ini, отзыв составлен с "
                                          "настройками по умолчанию, как его показало бы окно")
                               .arg(shownPath(currentFolderPath())));
     else if (!QFileInfo(settings).isFile() || !QFileInfo(settings).isReadable())
@@ -220,12 +215,12 @@ void exportReviewToFile(const QString &file, const FolderArgument &folder)
         const bool loaded = QFileInfo::exists(used);
         const std::optional<QString> stored = storedSectionPath(state, row);
         if (stored && *stored != used)
-            writeLine(stderr,
+            writeLine(OutputStream::Err,
                       QStringLiteral("zenir: файла раздела %1 нет, ").arg(shownPath(*stored)) +
                           (loaded ? QStringLiteral("взят %1").arg(shownPath(used))
                                   : QStringLiteral("раздел остаётся пустым")));
         if (loaded && !inStartDir(state, used))
-            writeLine(stderr, QStringLiteral("zenir: раздел «%1» взят из файла вне папки "
+            writeLine(OutputStream::Err, QStringLiteral("zenir: раздел «%1» взят из файла вне папки "
                                              "отзыва: %2")
                                   .arg(sectionRow(row).title, shownPath(used)));
     }
@@ -262,20 +257,24 @@ int runCommandLineExport(int &argc, char **argv, const QString &file, const Fold
     // No display is needed, nor shown to: the window is made but never appears.
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-    // Qt's notes about the unseen window are no concern of the user's.
+    // Qt's notes about the unseen window are no concern of the user's. Nor is the failure the
+    // Windows platform reports, as an error, where the system cannot scale a window's frame
+    // for its monitor (Wine cannot): the export's window is never shown.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            writeLine(stderr, text);
+        if ((type == QtCriticalMsg &&
+             !text.startsWith(QLatin1String("EnableNonClientDpiScaling() failed"))) ||
+            type == QtFatalMsg)
+            writeLine(OutputStream::Err, text);
     });
     QApplication app(argc, argv);
     nameApplication(app);
     try {
         exportReviewToFile(file, folder);
     } catch (const Error &e) {
-        writeLine(stderr, QStringLiteral("zenir: ") + e.text());
+        writeLine(OutputStream::Err, QStringLiteral("zenir: ") + e.text());
         return 1;
     } catch (const std::exception &e) {
-        writeLine(stderr, QStringLiteral("zenir: ") + QString::fromLocal8Bit(e.what()));
+        writeLine(OutputStream::Err, QStringLiteral("zenir: ") + QString::fromLocal8Bit(e.what()));
         return 1;
     }
     return 0;
