@@ -11,9 +11,11 @@ wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 shot=$(mktemp --suffix=.png)
 export shot wine
+# The download's folder, named as the program's folder: without Zenir.ini there, a start
+# without it would work in Documents\ZENIR.
 cd "$build/zip/zenir"
 xvfb-run -a -s "-screen 0 1000x900x24" bash -c '
-    "$wine" explorer /desktop=zenir,1000x900 ./zenir.exe >/dev/null 2>&1 &
+    "$wine" explorer /desktop=zenir,1000x900 ./zenir.exe . >/dev/null 2>&1 &
     sleep 25
     import -window root "$shot"
     wineserver -k'
