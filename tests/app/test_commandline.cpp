@@ -7,6 +7,7 @@
 #include "support/scripteddialogs.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
