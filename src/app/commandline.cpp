@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 
 namespace zenir {
 namespace {
@@ -257,13 +259,19 @@ int runCommandLineExport(int &argc, char **argv, const QString &file, const Fold
     // No display is needed, nor shown to: the window is made but never appears.
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-    // Qt's notes about the unseen window are no concern of the user's. Nor is the failure the
-    // Windows platform reports, as an error, where the system cannot scale a window's frame
-    // for its monitor (Wine cannot): the export's window is never shown.
+    // Qt's notes about the unseen window are no concern of the user's. Nor are the failures
+    // the Windows platform reports as errors about that window's native counterpart, which
+    // the export never shows: the scaling of its frame for the monitor (Wine has none) and,
+    // where Wine runs without a display, the window itself.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if ((type == QtCriticalMsg &&
-             !text.startsWith(QLatin1String("EnableNonClientDpiScaling() failed"))) ||
-            type == QtFatalMsg)
+        static const QLatin1String unseenWindow[] = {
+            QLatin1String("EnableNonClientDpiScaling() failed"),
+            QLatin1String("create: CreateWindowEx failed")};
+        if (type == QtCriticalMsg &&
+            std::any_of(std::begin(unseenWindow), std::end(unseenWindow),
+                        [&](QLatin1String notice) { return text.startsWith(notice); }))
+            return;
+        if (type == QtCriticalMsg || type == QtFatalMsg)
             writeLine(OutputStream::Err, text);
     });
     QApplication app(argc, argv);

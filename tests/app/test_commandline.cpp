@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -593,9 +594,16 @@ TEST(ParentConsole, TheProgramWritesThereInUnicode)
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                       0, nullptr);
 
+    {
+        const wchar_t mark[] = L"Проверка консоли\r\n";
+        DWORD written = 0;
+        EXPECT_TRUE(WriteConsoleW(screen, mark, DWORD(wcslen(mark)), &written, nullptr))
+            << GetLastError();
+    }
     QTemporaryDir dir;
     const auto runInConsole = [&](const QString &arguments) {
-        std::wstring command = (QLatin1Char('"') + QDir::toNativeSeparators(zenirBinary()) +
+        std::wstring command = (QStringLiteral("cmd.exe /c start /wait \"\" \"") +
+                                QDir::toNativeSeparators(zenirBinary()) +
                                 QStringLiteral("\" ") + arguments)
                                    .toStdWString();
         STARTUPINFOW start{};
@@ -617,7 +625,10 @@ TEST(ParentConsole, TheProgramWritesThereInUnicode)
 
     QString shown;
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(screen, &info)) {
+    EXPECT_TRUE(GetConsoleScreenBufferInfo(screen, &info)) << GetLastError();
+    std::cerr << "screen " << info.dwSize.X << "x" << info.dwSize.Y << " cursor "
+              << info.dwCursorPosition.Y << "\n";
+    {
         for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
             std::wstring line(size_t(info.dwSize.X), L' ');
             DWORD read = 0;
