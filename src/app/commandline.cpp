@@ -193,9 +193,10 @@ void exportReviewToFile(const QString &file, const FolderArgument &folder)
             throw Error(problem);
     const QString settings = currentFolderPath() + QDir::separator() + QStringLiteral("Zenir.ini");
     if (!QFileInfo::exists(settings))
-        writeLine(OutputStream::Err, QStringLiteral("zenir: в папке %1 нет Zenir.ini, отзыв составлен с "
-                                         "настройками по умолчанию, как его показало бы окно")
-                              .arg(shownPath(currentFolderPath())));
+        writeLine(OutputStream::Err,
+                  QStringLiteral("zenir: в папке %1 нет Zenir.ini, отзыв составлен с "
+                                 "настройками по умолчанию, как его показало бы окно")
+                      .arg(shownPath(currentFolderPath())));
     else if (!QFileInfo(settings).isFile() || !QFileInfo(settings).isReadable())
         throw Error(QStringLiteral("Файл настроек %1 не читается").arg(shownPath(settings)));
 
@@ -222,9 +223,10 @@ void exportReviewToFile(const QString &file, const FolderArgument &folder)
                           (loaded ? QStringLiteral("взят %1").arg(shownPath(used))
                                   : QStringLiteral("раздел остаётся пустым")));
         if (loaded && !inStartDir(state, used))
-            writeLine(OutputStream::Err, QStringLiteral("zenir: раздел «%1» взят из файла вне папки "
-                                             "отзыва: %2")
-                                  .arg(sectionRow(row).title, shownPath(used)));
+            writeLine(OutputStream::Err,
+                      QStringLiteral("zenir: раздел «%1» взят из файла вне папки "
+                                     "отзыва: %2")
+                          .arg(sectionRow(row).title, shownPath(used)));
     }
 
     form.ExtendAllMacros();

@@ -39,6 +39,8 @@ int main(int argc, char *argv[])
     zenir::FolderArgument folder;
     if (command.folder >= 0)
         folder = {args[command.folder], QByteArray(argv[command.folder + 1])};
+    if (command.action != zenir::CommandLine::Action::Window)
+        zenir::prepareOutput();
     switch (command.action) {
     case zenir::CommandLine::Action::Help:
         zenir::writeLine(zenir::OutputStream::Out, zenir::usageText());
@@ -110,7 +112,7 @@ int main(int argc, char *argv[])
         zenir::TForm1 form(state);
         form.show();
         if (!startedIn.isEmpty())
-            zenir::statusLineOf(&form)(
+            zenir::statusLineOf (&form)(
                 QStringLiteral("Рабочая папка ZENIR: %1 (в ней справка и образцы разделов)")
                     .arg(startedIn));
         result = QApplication::exec();

@@ -4,10 +4,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
-
 #include <array>
 #include <string>
+#include <windows.h>
 #else
 #include <cstdio>
 #endif
@@ -61,6 +60,11 @@ const Target &target(OutputStream stream)
 
 } // namespace
 
+void prepareOutput()
+{
+    target(OutputStream::Out);
+}
+
 void writeLine(OutputStream stream, const QString &text)
 {
     const Target &t = target(stream);
@@ -79,6 +83,8 @@ void writeLine(OutputStream stream, const QString &text)
     }
 }
 #else
+void prepareOutput() {}
+
 void writeLine(OutputStream stream, const QString &text)
 {
     std::FILE *out = stream == OutputStream::Out ? stdout : stderr;

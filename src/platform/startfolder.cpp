@@ -63,8 +63,8 @@ StartFolderChoice chooseStartFolder(const StartFolderFacts &facts)
 
 QStringList shippedTexts()
 {
-    return {QStringLiteral("Read_Me.txt"), QStringLiteral("About"), QStringLiteral("How"),
-            QStringLiteral("Person"), QStringLiteral("Useful"), QStringLiteral("Infer")};
+    return {QStringLiteral("Read_Me.txt"), QStringLiteral("About"),  QStringLiteral("How"),
+            QStringLiteral("Person"),      QStringLiteral("Useful"), QStringLiteral("Infer")};
 }
 
 bool seedFolder(const QString &from, const QString &to, const QStringList &entries)

@@ -16,8 +16,8 @@ struct StartFolderFacts
     QString folder;  // the folder argument, empty if none
     QString current; // the current folder
     QString home;
-    QString documents;  // the user's documents folder, empty if none
-    bool reviewHere{};  // the current folder holds Zenir.ini
+    QString documents; // the user's documents folder, empty if none
+    bool reviewHere{}; // the current folder holds Zenir.ini
 #ifdef Q_OS_WIN
     bool ownOutsideReviews = true; // the Windows rule above
 #else

@@ -15,7 +15,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <iostream>
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -367,7 +366,8 @@ TEST_F(ReviewFolder, AFolderWithoutSettingsExportsTheWindowsDefaults)
 // notes of Qt's about the unseen window. Run under Wine too, where zenir.exe is a program
 // with a window, and its lines end as Windows ends them.
 struct RedirectedOutput : ReviewFolder
-{};
+{
+};
 
 TEST_F(RedirectedOutput, CarriesTheMessagesAsUtf8AndNothingElse)
 {
@@ -390,8 +390,8 @@ TEST_F(RedirectedOutput, CarriesTheMessagesAsUtf8AndNothingElse)
     const Outcome wrong = runZenir(dir.path(), {QStringLiteral("-экспорт")});
     EXPECT_EQ(wrong.status, 1);
     EXPECT_EQ(wrong.out, QString());
-    EXPECT_EQ(wrong.err,
-              lines(QStringLiteral("zenir: Неизвестный параметр: -экспорт\nСправка: zenir --help")));
+    EXPECT_EQ(wrong.err, lines(QStringLiteral(
+                             "zenir: Неизвестный параметр: -экспорт\nСправка: zenir --help")));
 
     const Outcome exported =
         runZenir(dir.path(), {QStringLiteral("--export"), QStringLiteral("отзыв.pdf")});
@@ -577,9 +577,10 @@ TEST(CommandLineRun, FoldersNamedInOtherCodePagesExportTheirOwnReview)
 #endif
 
 #ifdef Q_OS_WIN
-// Typed in cmd.exe, whose console uses code page 866: zenir.exe, a program with a window, is
-// started without streams and writes to the console it is typed in, through the console's
-// Unicode output, so that its Russian reads right; its status is the same as ever.
+// Typed in cmd.exe, whose console uses code page 866, as "start /wait zenir ..." (a batch file
+// waits the same way): zenir.exe, a program with a window, is started without streams and
+// writes to the console of its parent through the console's Unicode output, so that its
+// Russian reads right; its status is the same as ever.
 TEST(ParentConsole, TheProgramWritesThereInUnicode)
 {
     const HANDLE savedOut = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -590,22 +591,24 @@ TEST(ParentConsole, TheProgramWritesThereInUnicode)
     // Nothing of the tests' own streams goes to the child: only the console is there.
     SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
     SetStdHandle(STD_ERROR_HANDLE, nullptr);
-    const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      0, nullptr);
+    const HANDLE screen =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
 
-    {
-        const wchar_t mark[] = L"Проверка консоли\r\n";
-        DWORD written = 0;
-        EXPECT_TRUE(WriteConsoleW(screen, mark, DWORD(wcslen(mark)), &written, nullptr))
-            << GetLastError();
-    }
+    // The screen is read back right: a line of the test's own.
+    const wchar_t mark[] = L"Проверка консоли\r\n";
+    DWORD written = 0;
+    EXPECT_TRUE(WriteConsoleW(screen, mark, DWORD(wcslen(mark)), &written, nullptr))
+        << GetLastError();
+    // The program as a user starts it: the tests' offscreen platform is not its.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qunsetenv("QT_QPA_PLATFORM");
     QTemporaryDir dir;
     const auto runInConsole = [&](const QString &arguments) {
-        std::wstring command = (QStringLiteral("cmd.exe /c start /wait \"\" \"") +
-                                QDir::toNativeSeparators(zenirBinary()) +
-                                QStringLiteral("\" ") + arguments)
-                                   .toStdWString();
+        std::wstring command =
+            (QStringLiteral("cmd.exe /c start /wait \"\" \"") +
+             QDir::toNativeSeparators(zenirBinary()) + QStringLiteral("\" ") + arguments)
+                .toStdWString();
         STARTUPINFOW start{};
         start.cb = sizeof start;
         PROCESS_INFORMATION process{};
@@ -613,7 +616,7 @@ TEST(ParentConsole, TheProgramWritesThereInUnicode)
         if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                            reinterpret_cast<const wchar_t *>(dir.path().utf16()), &start,
                            &process)) {
-            WaitForSingleObject(process.hProcess, 60000);
+            WaitForSingleObject(process.hProcess, 30000);
             GetExitCodeProcess(process.hProcess, &status);
             CloseHandle(process.hProcess);
             CloseHandle(process.hThread);
@@ -621,20 +624,19 @@ TEST(ParentConsole, TheProgramWritesThereInUnicode)
         return int(status);
     };
     const int version = runInConsole(QStringLiteral("--version"));
+    const int wrong = runInConsole(QStringLiteral("-x"));
     const int refused = runInConsole(QStringLiteral("--export отзыв.txt"));
+
+    qputenv("QT_QPA_PLATFORM", platform);
 
     QString shown;
     CONSOLE_SCREEN_BUFFER_INFO info{};
     EXPECT_TRUE(GetConsoleScreenBufferInfo(screen, &info)) << GetLastError();
-    std::cerr << "screen " << info.dwSize.X << "x" << info.dwSize.Y << " cursor "
-              << info.dwCursorPosition.Y << "\n";
-    {
-        for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
-            std::wstring line(size_t(info.dwSize.X), L' ');
-            DWORD read = 0;
-            ReadConsoleOutputCharacterW(screen, line.data(), DWORD(line.size()), {0, row}, &read);
-            shown += QString::fromStdWString(line.substr(0, read)).trimmed() + QLatin1Char('\n');
-        }
+    for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+        std::wstring line(size_t(info.dwSize.X), L' ');
+        DWORD read = 0;
+        ReadConsoleOutputCharacterW(screen, line.data(), DWORD(line.size()), {0, row}, &read);
+        shown += QString::fromStdWString(line.substr(0, read)).trimmed() + QLatin1Char('\n');
     }
     CloseHandle(screen);
     FreeConsole();
@@ -642,8 +644,14 @@ TEST(ParentConsole, TheProgramWritesThereInUnicode)
     SetStdHandle(STD_ERROR_HANDLE, savedErr);
 
     EXPECT_EQ(version, 0);
+    EXPECT_EQ(wrong, 1);
     EXPECT_EQ(refused, 1);
-    EXPECT_TRUE(shown.contains(versionText() + QLatin1Char('\n'))) << shown.toStdString();
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("zenir: Неизвестный параметр: -x\nСправка: zenir --help\n")))
+        << shown.toStdString();
+    EXPECT_TRUE(
+        shown.startsWith(QStringLiteral("Проверка консоли\n") + versionText() + QLatin1Char('\n')))
+        << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("zenir: Неизвестный тип документа отзыв.txt")))
         << shown.toStdString();
 }

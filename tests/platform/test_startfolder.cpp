@@ -52,7 +52,8 @@ TEST(StartFolder, HomeWithoutArgumentsMeansTheProgramsOwnFolder)
          false},
     };
     for (const auto &c : cases) {
-        const StartFolderChoice chosen = chooseStartFolder({c.folder, c.current, home, c.documents});
+        const StartFolderChoice chosen =
+            chooseStartFolder({c.folder, c.current, home, c.documents});
         EXPECT_EQ(chosen.path, c.path) << c.what;
         EXPECT_EQ(chosen.own, c.own) << c.what;
     }
@@ -96,7 +97,7 @@ TEST(StartFolder, TheOwnFolderIsSeededWithTheTextsOnlyAndOnce)
     QTemporaryDir root;
     const QString program = root.filePath(QStringLiteral("Programs/ZENIR"));
     const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
-    const QByteArrayList texts{"Read_Me.txt", "About/Default.abt", "How/Default.how",
+    const QByteArrayList texts{"Read_Me.txt",        "About/Default.abt",  "How/Default.how",
                                "Person/Default.prs", "Useful/Default.use", "Infer/Default.inf"};
     for (const QByteArray &name : texts)
         putFile(program + QLatin1Char('/') + QString::fromLatin1(name), name);
