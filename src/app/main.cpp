@@ -39,8 +39,6 @@ int main(int argc, char *argv[])
     zenir::FolderArgument folder;
     if (command.folder >= 0)
         folder = {args[command.folder], QByteArray(argv[command.folder + 1])};
-    if (command.action != zenir::CommandLine::Action::Window)
-        zenir::prepareOutput();
     switch (command.action) {
     case zenir::CommandLine::Action::Help:
         zenir::writeLine(zenir::OutputStream::Out, zenir::usageText());
@@ -111,10 +109,11 @@ int main(int argc, char *argv[])
     {
         zenir::TForm1 form(state);
         form.show();
-        if (!startedIn.isEmpty())
-            zenir::statusLineOf (&form)(
-                QStringLiteral("Рабочая папка ZENIR: %1 (в ней справка и образцы разделов)")
-                    .arg(startedIn));
+        if (!startedIn.isEmpty()) {
+            const auto statusLine = zenir::statusLineOf(&form);
+            statusLine(QStringLiteral("Рабочая папка ZENIR: %1 (в ней справка и образцы разделов)")
+                           .arg(startedIn));
+        }
         result = QApplication::exec();
     }
     // Releases the word processor's reference without a further command.

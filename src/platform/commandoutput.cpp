@@ -60,11 +60,6 @@ const Target &target(OutputStream stream)
 
 } // namespace
 
-void prepareOutput()
-{
-    target(OutputStream::Out);
-}
-
 void writeLine(OutputStream stream, const QString &text)
 {
     const Target &t = target(stream);
@@ -83,8 +78,6 @@ void writeLine(OutputStream stream, const QString &text)
     }
 }
 #else
-void prepareOutput() {}
-
 void writeLine(OutputStream stream, const QString &text)
 {
     std::FILE *out = stream == OutputStream::Out ? stdout : stderr;

@@ -13,8 +13,4 @@ enum class OutputStream { Out, Err };
 // at the first line, when the parent has one (cmd.exe, a batch file), else nowhere.
 void writeLine(OutputStream stream, const QString &text);
 
-// Readies the streams now rather than at the first line (on Windows: attaches the parent's
-// console where a stream is missing), before the program makes any window.
-void prepareOutput();
-
 } // namespace zenir
