@@ -111,8 +111,7 @@ int main(int argc, char *argv[])
         form.show();
         if (!startedIn.isEmpty()) {
             const auto statusLine = zenir::statusLineOf(&form);
-            statusLine(QStringLiteral("Рабочая папка ZENIR: %1 (в ней справка и образцы разделов)")
-                           .arg(startedIn));
+            statusLine(QStringLiteral("Рабочая папка ZENIR: %1").arg(startedIn));
         }
         result = QApplication::exec();
     }
