@@ -41,6 +41,8 @@ packages=(
     # download, and imagemagick and xdotool for the screenshots.
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
     wine wine64 zstd dpkg-dev zip imagemagick xdotool
+    # The Windows installer: NSIS builds it on Linux.
+    nsis
 )
 
 missing=()

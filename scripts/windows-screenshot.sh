@@ -6,20 +6,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZENIR_WINDOWS_BUILD:-$root/build-windows}
 "$root/scripts/deps.sh"
-export WINEPREFIX=$build/wineprefix WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-if locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
-    export LC_ALL=ru_RU.UTF-8
-fi
-wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+. "$root/scripts/wine-env.sh"
 work=$(mktemp -d)
 export work wine
 cp -r "$build/zip/zenir" "$work/"
 cd "$work/zenir"
 xvfb-run -a -s "-screen 0 1024x900x24" bash -c '
     openbox >/dev/null 2>&1 &
-    "$wine" ./zenir.exe >/dev/null 2>&1 &
+    # The download's folder is named as the program's: without Zenir.ini there, a start
+    # without it would work in Documents\ZENIR.
+    "$wine" ./zenir.exe . >/dev/null 2>&1 &
     main=$(xdotool search --sync --onlyvisible --name "ZENIR program" | head -n1)
     sleep 8 # the sections load and the window settles
     xdotool windowactivate --sync "$main"

@@ -2,7 +2,8 @@
 # The Windows job: takes (or builds) the cached static Qt, cross-builds zenir.exe and the tests
 # with mingw-w64 in build-windows/, runs the tests under Wine through CTest, and makes
 # dist/zenir-windows-x64.zip (the program, Read_Me.txt, the sample section folders, the
-# spelling dictionaries and the licences).
+# spelling dictionaries and the licences) and the installer dist/zenir-windows-x64-setup.exe
+# (scripts/windows-installer.sh).
 # Usage: windows.sh [--no-tests]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,17 +15,7 @@ run_tests=1
 cache=$("$root/scripts/qt-windows.sh" | tail -n1)
 hunspell=$("$root/scripts/qt-windows.sh" --hunspell | tail -n1)
 
-# A Wine of its own under the build folder: 64-bit, quiet, without the Mono and Gecko
-# installers, its code page Russian when the system has a Russian locale (the program keeps
-# its texts in Windows-1251 either way).
-export WINEPREFIX=$build/wineprefix WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-if locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
-    export LC_ALL=ru_RU.UTF-8
-fi
-wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
-
+. "$root/scripts/wine-env.sh"
 . "$root/scripts/compiler-cache.sh"
 nice -n 10 "$cache/qt6-win64/bin/qt-cmake" -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw64.cmake" \
@@ -65,3 +56,7 @@ sed 's/$/\r/' /usr/share/common-licenses/LGPL-3 >"$stage/COPYING.LESSER.txt"
 rm -f "$dist/zenir-windows-x64.zip"
 (cd "$build/zip" && zip -q -r -X "$dist/zenir-windows-x64.zip" zenir)
 echo "Windows download: $dist/zenir-windows-x64.zip"
+
+# The installer, from the same folder; tried under Wine with the tests.
+"$root/scripts/windows-installer.sh" "$stage" "$dist/zenir-windows-x64-setup.exe" \
+    $([ "$run_tests" = 1 ] && echo --test)

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 
+#include "platform/commandoutput.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/ownfonts.h"
@@ -16,15 +17,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <cstdio>
+#include <algorithm>
+#include <iterator>
 
 namespace zenir {
 namespace {
-
-void writeLine(FILE *stream, const QString &text)
-{
-    std::fputs(text.toUtf8().append('\n').constData(), stream);
-}
 
 const QStringList documentKinds{QStringLiteral("docx"), QStringLiteral("pdf"),
                                 QStringLiteral("odt")};
@@ -39,7 +36,7 @@ public:
         if (kind == MessageKind::Error)
             m_errors.append(text);
         else if (kind == MessageKind::Information)
-            writeLine(stderr, QStringLiteral("zenir: ") + text);
+            writeLine(OutputStream::Err, QStringLiteral("zenir: ") + text);
         return kind == MessageKind::Question ? MessageAnswer::Cancel : MessageAnswer::Closed;
     }
     std::optional<QString> input(const QString &, const QString &, const QString &, int) override
@@ -197,9 +194,10 @@ void exportReviewToFile(const QString &file, const FolderArgument &folder)
             throw Error(problem);
     const QString settings = currentFolderPath() + QDir::separator() + QStringLiteral("Zenir.ini");
     if (!QFileInfo::exists(settings))
-        writeLine(stderr, QStringLiteral("zenir: в папке %1 нет Zenir.ini, отзыв составлен с "
-                                         "настройками по умолчанию, как его показало бы окно")
-                              .arg(shownPath(currentFolderPath())));
+        writeLine(OutputStream::Err,
+                  QStringLiteral("zenir: в папке %1 нет Zenir.ini, отзыв составлен с "
+                                 "настройками по умолчанию, как его показало бы окно")
+                      .arg(shownPath(currentFolderPath())));
     else if (!QFileInfo(settings).isFile() || !QFileInfo(settings).isReadable())
         throw Error(QStringLiteral("Файл настроек %1 не читается").arg(shownPath(settings)));
 
@@ -221,14 +219,15 @@ void exportReviewToFile(const QString &file, const FolderArgument &folder)
         const bool loaded = QFileInfo::exists(used);
         const std::optional<QString> stored = storedSectionPath(state, row);
         if (stored && *stored != used)
-            writeLine(stderr,
+            writeLine(OutputStream::Err,
                       QStringLiteral("zenir: файла раздела %1 нет, ").arg(shownPath(*stored)) +
                           (loaded ? QStringLiteral("взят %1").arg(shownPath(used))
                                   : QStringLiteral("раздел остаётся пустым")));
         if (loaded && !inStartDir(state, used))
-            writeLine(stderr, QStringLiteral("zenir: раздел «%1» взят из файла вне папки "
-                                             "отзыва: %2")
-                                  .arg(sectionRow(row).title, shownPath(used)));
+            writeLine(OutputStream::Err,
+                      QStringLiteral("zenir: раздел «%1» взят из файла вне папки "
+                                     "отзыва: %2")
+                          .arg(sectionRow(row).title, shownPath(used)));
     }
 
     form.ExtendAllMacros();
@@ -263,10 +262,20 @@ int runCommandLineExport(int &argc, char **argv, const QString &file, const Fold
     // No display is needed, nor shown to: the window is made but never appears.
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-    // Qt's notes about the unseen window are no concern of the user's.
+    // Qt's notes about the unseen window are no concern of the user's. Nor are the failures
+    // the Windows platform reports as errors about that window's native counterpart, which
+    // the export never shows: the scaling of its frame for the monitor (Wine has none) and,
+    // where Wine runs without a display, the window itself.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        static const QLatin1String unseenWindow[] = {
+            QLatin1String("EnableNonClientDpiScaling() failed"),
+            QLatin1String("create: CreateWindowEx failed")};
+        if (type == QtCriticalMsg &&
+            std::any_of(std::begin(unseenWindow), std::end(unseenWindow),
+                        [&](QLatin1String notice) { return text.startsWith(notice); }))
+            return;
         if (type == QtCriticalMsg || type == QtFatalMsg)
-            writeLine(stderr, text);
+            writeLine(OutputStream::Err, text);
     });
     QApplication app(argc, argv);
     nameApplication(app);
@@ -274,10 +283,10 @@ int runCommandLineExport(int &argc, char **argv, const QString &file, const Fold
     try {
         exportReviewToFile(file, folder);
     } catch (const Error &e) {
-        writeLine(stderr, QStringLiteral("zenir: ") + e.text());
+        writeLine(OutputStream::Err, QStringLiteral("zenir: ") + e.text());
         return 1;
     } catch (const std::exception &e) {
-        writeLine(stderr, QStringLiteral("zenir: ") + QString::fromLocal8Bit(e.what()));
+        writeLine(OutputStream::Err, QStringLiteral("zenir: ") + QString::fromLocal8Bit(e.what()));
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "app/appicon.h"
 #include "app/commandline.h"
+#include "platform/commandoutput.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
 #include "platform/ownfonts.h"
@@ -9,9 +10,9 @@
 #include "review/reviewstate.h"
 #include "review/tform1.h"
 #include "word/libreoffice/officesession.h"
+#include "word/libreoffice/statusline.h"
 
 #include <QApplication>
-#include <cstdio>
 
 namespace {
 
@@ -42,17 +43,14 @@ int main(int argc, char *argv[])
         folder = {args[command.folder], QByteArray(argv[command.folder + 1])};
     switch (command.action) {
     case zenir::CommandLine::Action::Help:
-        std::fputs(zenir::usageText().append(QLatin1Char('\n')).toUtf8().constData(), stdout);
+        zenir::writeLine(zenir::OutputStream::Out, zenir::usageText());
         return 0;
     case zenir::CommandLine::Action::Version:
-        std::fputs(zenir::versionText().append(QLatin1Char('\n')).toUtf8().constData(), stdout);
+        zenir::writeLine(zenir::OutputStream::Out, zenir::versionText());
         return 0;
     case zenir::CommandLine::Action::Invalid:
-        std::fputs(QStringLiteral("zenir: %1\nСправка: zenir --help\n")
-                       .arg(command.problem)
-                       .toUtf8()
-                       .constData(),
-                   stderr);
+        zenir::writeLine(zenir::OutputStream::Err,
+                         QStringLiteral("zenir: %1\nСправка: zenir --help").arg(command.problem));
         return 1;
     case zenir::CommandLine::Action::Export:
         return zenir::runCommandLineExport(argc, argv, command.file, folder);
@@ -65,7 +63,7 @@ int main(int argc, char *argv[])
     // settings closing would write.
     if (!folder.text.isEmpty())
         if (const QString problem = zenir::enterFolder(folder); !problem.isEmpty()) {
-            std::fputs(QStringLiteral("zenir: %1\n").arg(problem).toUtf8().constData(), stderr);
+            zenir::writeLine(zenir::OutputStream::Err, QStringLiteral("zenir: ") + problem);
             if (displayAtHand()) {
                 QApplication app(argc, argv);
                 zenir::nameApplication(app);
@@ -94,6 +92,7 @@ int main(int argc, char *argv[])
 
     // The window takes the current folder as its start directory; a start from the desktop
     // moves to the program's own folder first.
+    QString startedIn; // the program's own folder, new: the status line names it
     if (folder.text.isEmpty()) {
         const zenir::StartFolderProblem problem = zenir::enterStartFolder(
             {}, zenir::installedTextsFolder(QApplication::applicationDirPath()));
@@ -104,6 +103,7 @@ int main(int argc, char *argv[])
             zenir::setDialogs(nullptr);
             return 1;
         }
+        startedIn = problem.made;
     }
 
     zenir::ReviewState state;
@@ -111,6 +111,10 @@ int main(int argc, char *argv[])
     {
         zenir::TForm1 form(state);
         form.show();
+        if (!startedIn.isEmpty()) {
+            const auto statusLine = zenir::statusLineOf(&form);
+            statusLine(QStringLiteral("Рабочая папка ZENIR: %1").arg(startedIn));
+        }
         result = QApplication::exec();
     }
     // Releases the word processor's reference without a further command.

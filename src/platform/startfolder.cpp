@@ -31,8 +31,13 @@ QString canonical(const QString &path)
 
 QString documentsFolder(const QString &home)
 {
-    // The variable, where the session sets it; else the user's folder list, as Qt reads it.
+    // The variable, where the session sets it; else the user's folder list, as Qt reads it
+    // (on Windows the shell's Documents folder).
+#ifdef Q_OS_WIN
+    QString documents;
+#else
     QString documents = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
+#endif
     if (documents.isEmpty())
         documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty() || !QFileInfo(documents).isDir() ||
@@ -47,19 +52,31 @@ StartFolderChoice chooseStartFolder(const StartFolderFacts &facts)
 {
     if (!facts.folder.isEmpty())
         return {QDir(facts.current).absoluteFilePath(facts.folder), false};
-    if (facts.home.isEmpty() || canonical(facts.current) != canonical(facts.home))
+    if (facts.home.isEmpty())
+        return {};
+    if (facts.ownOutsideReviews ? facts.reviewHere
+                                : canonical(facts.current) != canonical(facts.home))
         return {};
     const QString base = facts.documents.isEmpty() ? facts.home : facts.documents;
     return {QDir(base).filePath(QStringLiteral("ZENIR")), true};
 }
 
-bool seedFolder(const QString &from, const QString &to)
+QStringList shippedTexts()
+{
+    return {QStringLiteral("Read_Me.txt"), QStringLiteral("About"),  QStringLiteral("How"),
+            QStringLiteral("Person"),      QStringLiteral("Useful"), QStringLiteral("Infer")};
+}
+
+bool seedFolder(const QString &from, const QString &to, const QStringList &entries)
 {
     bool ok = true;
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
+        const QString relative = QDir(from).relativeFilePath(source);
+        if (!entries.isEmpty() && !entries.contains(relative.section(QLatin1Char('/'), 0, 0)))
+            continue;
+        const QString target = QDir(to).filePath(relative);
         const QFileInfo info(target);
         if (info.exists() || info.isSymLink())
             continue;
@@ -72,7 +89,11 @@ bool seedFolder(const QString &from, const QString &to)
 
 QString installedTextsFolder(const QString &programFolder)
 {
+#ifdef Q_OS_WIN
+    const QString folder = QDir::cleanPath(programFolder);
+#else
     const QString folder = QDir::cleanPath(programFolder + QStringLiteral("/../share/zenir"));
+#endif
     return QFileInfo::exists(folder + QStringLiteral("/Read_Me.txt")) ? folder : QString();
 }
 
@@ -190,13 +211,20 @@ QString shownPath(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-StartFolderProblem enterStartFolder(const FolderArgument &argument, const QString &installedTexts)
+StartFolderFacts userFolders()
 {
     StartFolderFacts facts;
-    facts.folder = argument.text;
-    facts.current = QDir::currentPath();
     facts.home = QDir::homePath();
     facts.documents = documentsFolder(facts.home);
+    return facts;
+}
+
+StartFolderProblem enterStartFolder(const FolderArgument &argument, const QString &installedTexts,
+                                    StartFolderFacts facts)
+{
+    facts.folder = argument.text;
+    facts.current = QDir::currentPath();
+    facts.reviewHere = QFileInfo::exists(QStringLiteral("Zenir.ini"));
     const StartFolderChoice folder = chooseStartFolder(facts);
     if (folder.path.isEmpty())
         return {};
@@ -205,15 +233,18 @@ StartFolderProblem enterStartFolder(const FolderArgument &argument, const QStrin
         return {entered, !entered.isEmpty()};
     }
     const QString shown = QDir::toNativeSeparators(folder.path);
+    // New, or made empty beforehand (as the installer makes it, for its shortcut to start in).
+    const bool made = !QFileInfo::exists(folder.path) || QDir(folder.path).isEmpty();
     if (!QDir().mkpath(folder.path))
         return {QStringLiteral("Не удалось создать рабочую папку %1.").arg(shown), true};
     QString problem;
-    if (!installedTexts.isEmpty() && !seedFolder(installedTexts, folder.path))
+    // The installed folder may hold more than the texts (on Windows the program itself).
+    if (!installedTexts.isEmpty() && !seedFolder(installedTexts, folder.path, shippedTexts()))
         problem =
             QStringLiteral("Не все файлы справки и разделов скопированы в папку %1.").arg(shown);
     if (const QString entered = enterFolder({folder.path, {}}); !entered.isEmpty())
         return {entered, true};
-    return {problem, false};
+    return {problem, false, made ? shown : QString()};
 }
 
 } // namespace zenir

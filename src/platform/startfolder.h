@@ -6,15 +6,23 @@
 
 namespace zenir {
 
-// Where a start from the desktop works. The program works in the folder it is started in;
-// started in the home folder without a folder argument (as a desktop menu starts it), it
-// works in a folder of its own, and a folder named as the argument is used as told.
+// Where a start from the desktop works. A folder named as the argument is used as told.
+// Without one, the program works in the folder it is started in, except where a desktop
+// start lands: on Linux the home folder (as a desktop menu starts it); on Windows any folder
+// that is no review folder (without Zenir.ini), as the Run box, a shortcut without a working
+// folder or a double click on zenir.exe give one. There it works in a folder of its own.
 struct StartFolderFacts
 {
     QString folder;  // the folder argument, empty if none
     QString current; // the current folder
     QString home;
-    QString documents; // the user's documents folder ($XDG_DOCUMENTS_DIR), empty if none
+    QString documents; // the user's documents folder, empty if none
+    bool reviewHere{}; // the current folder holds Zenir.ini
+#ifdef Q_OS_WIN
+    bool ownOutsideReviews = true; // the Windows rule above
+#else
+    bool ownOutsideReviews = false;
+#endif
 };
 
 struct StartFolderChoice
@@ -34,8 +42,12 @@ struct FolderArgument
 StartFolderChoice chooseStartFolder(const StartFolderFacts &facts);
 
 // Copies every file under from that to lacks, making folders as needed; a file already
-// in to is never replaced. Returns false when a copy failed.
-bool seedFolder(const QString &from, const QString &to);
+// in to is never replaced. With entries, only those names of from (files or folders) are
+// copied. Returns false when a copy failed.
+bool seedFolder(const QString &from, const QString &to, const QStringList &entries = {});
+
+// The help and the sample section folders, as they lie among the installed texts.
+QStringList shippedTexts();
 
 // Chooses the start folder for this process (its folder argument and environment), creates
 // and seeds it from the installed texts when it is the program's own, and makes it current.
@@ -45,8 +57,13 @@ struct StartFolderProblem
 {
     QString text; // for the user, in Russian; empty: none
     bool fatal = false;
+    QString made; // the program's own folder when this start made or first filled it, to tell
+                  // the user once where the program works
 };
-StartFolderProblem enterStartFolder(const FolderArgument &folder, const QString &installedTexts);
+// The user's folders fill where.home and where.documents; the rest is filled in here.
+StartFolderFacts userFolders();
+StartFolderProblem enterStartFolder(const FolderArgument &folder, const QString &installedTexts,
+                                    StartFolderFacts where = userFolders());
 
 // Makes a folder current by its bytes (elsewhere than on Windows) or its text. Returns an
 // error text for the user, or an empty text.
@@ -87,7 +104,8 @@ QString currentFolderPath();
 // replacement characters where it is not UTF-8) in place of "/proc/self/cwd".
 QString shownPath(const QString &path);
 
-// The installed help and sample texts beside the program (<prefix>/share/zenir), or empty.
+// The installed help and sample texts: on Windows beside the program itself (the download's
+// and the installer's layout), elsewhere in <prefix>/share/zenir; empty where they are not.
 QString installedTextsFolder(const QString &programFolder);
 
 } // namespace zenir

@@ -7,6 +7,7 @@
 #include "support/scripteddialogs.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,7 +15,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +96,15 @@ struct Outcome
     QString out, err;
 };
 
+QString zenirBinary()
+{
+#ifdef Q_OS_WIN
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/" ZENIR_BINARY_FROM_TESTS);
+#else
+    return QString::fromUtf8(ZENIR_BINARY);
+#endif
+}
+
 // The program itself, as a user runs it where there is no display.
 Outcome runZenir(const QString &folder, const QStringList &args)
 {
@@ -102,7 +114,7 @@ Outcome runZenir(const QString &folder, const QStringList &args)
         env.remove(QString::fromLatin1(name));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
-    p.start(QString::fromUtf8(ZENIR_BINARY), args);
+    p.start(zenirBinary(), args);
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
@@ -349,6 +361,57 @@ TEST_F(ReviewFolder, AFolderWithoutSettingsExportsTheWindowsDefaults)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Zenir.ini")))) << "nothing is written";
 }
 
+// The command line's messages reach redirected output (a pipe here, as a batch file's "> log"
+// gives a file) as UTF-8, whatever the system's code page, and nothing else comes there: no
+// notes of Qt's about the unseen window. Run under Wine too, where zenir.exe is a program
+// with a window, and its lines end as Windows ends them.
+struct RedirectedOutput : ReviewFolder
+{
+};
+
+TEST_F(RedirectedOutput, CarriesTheMessagesAsUtf8AndNothingElse)
+{
+#ifdef Q_OS_WIN
+    const QString end = QStringLiteral("\r\n");
+#else
+    const QString end = QStringLiteral("\n");
+#endif
+    const auto lines = [&](const QString &text) {
+        return QString(text).replace(QLatin1Char('\n'), end) + end;
+    };
+    const Outcome version = runZenir(dir.path(), {QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, QStringLiteral("zenir " ZENIR_VERSION) + end);
+    EXPECT_EQ(version.err, QString());
+    const Outcome help = runZenir(dir.path(), {QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, lines(usageText()));
+    EXPECT_EQ(help.err, QString());
+    const Outcome wrong = runZenir(dir.path(), {QStringLiteral("-экспорт")});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.out, QString());
+    EXPECT_EQ(wrong.err, lines(QStringLiteral(
+                             "zenir: Неизвестный параметр: -экспорт\nСправка: zenir --help")));
+
+    const Outcome exported =
+        runZenir(dir.path(), {QStringLiteral("--export"), QStringLiteral("отзыв.pdf")});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_EQ(exported.out, QString());
+    EXPECT_EQ(exported.err, QString());
+    EXPECT_TRUE(fileBytes(path(QStringLiteral("отзыв.pdf"))).startsWith("%PDF-"));
+
+    QFile::remove(path(QStringLiteral("Zenir.ini")));
+    const Outcome defaults =
+        runZenir(dir.path(), {QStringLiteral("--export"), QStringLiteral("отзыв.docx")});
+    EXPECT_EQ(defaults.status, 0);
+    EXPECT_EQ(defaults.out, QString());
+    EXPECT_EQ(defaults.err,
+              lines(QStringLiteral("zenir: в папке %1 нет Zenir.ini, отзыв составлен с настройками "
+                                   "по умолчанию, как его показало бы окно")
+                        .arg(QDir::toNativeSeparators(dir.path()))));
+    EXPECT_TRUE(fileBytes(path(QStringLiteral("отзыв.docx"))).startsWith("PK"));
+}
+
 // zenir --export FILE FOLDER: the review of FOLDER, FILE named from the current folder, as a
 // department's loop over its folders runs it.
 TEST_F(ReviewFolder, ExportsTheFolderItIsGiven)
@@ -510,5 +573,86 @@ TEST(CommandLineRun, FoldersNamedInOtherCodePagesExportTheirOwnReview)
             QFile::remove(root.filePath(QStringLiteral("r.docx")));
         }
     }
+}
+#endif
+
+#ifdef Q_OS_WIN
+// Typed in cmd.exe, whose console uses code page 866, as "start /wait zenir ..." (a batch file
+// waits the same way): zenir.exe, a program with a window, is started without streams and
+// writes to the console of its parent through the console's Unicode output, so that its
+// Russian reads right; its status is the same as ever.
+TEST(ParentConsole, TheProgramWritesThereInUnicode)
+{
+    const HANDLE savedOut = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE savedErr = GetStdHandle(STD_ERROR_HANDLE);
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole());
+    SetConsoleOutputCP(866);
+    // Nothing of the tests' own streams goes to the child: only the console is there.
+    SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
+    SetStdHandle(STD_ERROR_HANDLE, nullptr);
+    const HANDLE screen =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+
+    // The screen is read back right: a line of the test's own.
+    const wchar_t mark[] = L"Проверка консоли\r\n";
+    DWORD written = 0;
+    EXPECT_TRUE(WriteConsoleW(screen, mark, DWORD(wcslen(mark)), &written, nullptr))
+        << GetLastError();
+    // The program as a user starts it: the tests' offscreen platform is not its.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qunsetenv("QT_QPA_PLATFORM");
+    QTemporaryDir dir;
+    const auto runInConsole = [&](const QString &arguments) {
+        std::wstring command =
+            (QStringLiteral("cmd.exe /c start /wait \"\" \"") +
+             QDir::toNativeSeparators(zenirBinary()) + QStringLiteral("\" ") + arguments)
+                .toStdWString();
+        STARTUPINFOW start{};
+        start.cb = sizeof start;
+        PROCESS_INFORMATION process{};
+        DWORD status = DWORD(-1);
+        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           reinterpret_cast<const wchar_t *>(dir.path().utf16()), &start,
+                           &process)) {
+            WaitForSingleObject(process.hProcess, 30000);
+            GetExitCodeProcess(process.hProcess, &status);
+            CloseHandle(process.hProcess);
+            CloseHandle(process.hThread);
+        }
+        return int(status);
+    };
+    const int version = runInConsole(QStringLiteral("--version"));
+    const int wrong = runInConsole(QStringLiteral("-x"));
+    const int refused = runInConsole(QStringLiteral("--export отзыв.txt"));
+
+    qputenv("QT_QPA_PLATFORM", platform);
+
+    QString shown;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    EXPECT_TRUE(GetConsoleScreenBufferInfo(screen, &info)) << GetLastError();
+    for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+        std::wstring line(size_t(info.dwSize.X), L' ');
+        DWORD read = 0;
+        ReadConsoleOutputCharacterW(screen, line.data(), DWORD(line.size()), {0, row}, &read);
+        shown += QString::fromStdWString(line.substr(0, read)).trimmed() + QLatin1Char('\n');
+    }
+    CloseHandle(screen);
+    FreeConsole();
+    SetStdHandle(STD_OUTPUT_HANDLE, savedOut);
+    SetStdHandle(STD_ERROR_HANDLE, savedErr);
+
+    EXPECT_EQ(version, 0);
+    EXPECT_EQ(wrong, 1);
+    EXPECT_EQ(refused, 1);
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("zenir: Неизвестный параметр: -x\nСправка: zenir --help\n")))
+        << shown.toStdString();
+    EXPECT_TRUE(
+        shown.startsWith(QStringLiteral("Проверка консоли\n") + versionText() + QLatin1Char('\n')))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("zenir: Неизвестный тип документа отзыв.txt")))
+        << shown.toStdString();
 }
 #endif

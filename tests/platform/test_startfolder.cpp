@@ -2,6 +2,7 @@
 #include "support/files.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #ifndef Q_OS_WIN
@@ -51,10 +52,103 @@ TEST(StartFolder, HomeWithoutArgumentsMeansTheProgramsOwnFolder)
          false},
     };
     for (const auto &c : cases) {
-        const StartFolderChoice chosen = chooseStartFolder({c.folder, c.current, home, c.documents});
+        const StartFolderChoice chosen =
+            chooseStartFolder({c.folder, c.current, home, c.documents});
         EXPECT_EQ(chosen.path, c.path) << c.what;
         EXPECT_EQ(chosen.own, c.own) << c.what;
     }
+}
+
+// On Windows a start from the Run box, a shortcut without a working folder or a double click
+// on zenir.exe lands in a folder that is no review folder: any such start works in the
+// program's own folder; a review folder is worked in where it is.
+TEST(StartFolder, OnWindowsEveryStartOutsideAReviewFolderMeansTheOwnFolder)
+{
+    const QString home = QStringLiteral("C:/Users/u");
+    const QString documents = QStringLiteral("C:/Users/u/Documents");
+    const struct
+    {
+        const char *what;
+        QString current;
+        bool reviewHere;
+        QString path;
+    } cases[] = {
+        {"the profile", home, false, QStringLiteral("C:/Users/u/Documents/ZENIR")},
+        {"the program's folder", QStringLiteral("C:/Users/u/AppData/Local/Programs/ZENIR"), false,
+         QStringLiteral("C:/Users/u/Documents/ZENIR")},
+        {"a review folder", QStringLiteral("D:/Отзывы 2026"), true, {}},
+        {"the own folder, made empty", QStringLiteral("C:/Users/u/Documents/ZENIR"), false,
+         QStringLiteral("C:/Users/u/Documents/ZENIR")},
+    };
+    for (const auto &c : cases) {
+        StartFolderFacts facts{{}, c.current, home, documents, c.reviewHere};
+        facts.ownOutsideReviews = true;
+        const StartFolderChoice chosen = chooseStartFolder(facts);
+        EXPECT_EQ(chosen.path, c.path) << c.what;
+        EXPECT_EQ(chosen.own, !c.path.isEmpty()) << c.what;
+    }
+}
+
+// The program's own folder gets the help and the sample sections from among the installed
+// files (on Windows: beside zenir.exe, with the program, its licences and its dictionaries),
+// once: a second start changes nothing, and the user's edits stay.
+TEST(StartFolder, TheOwnFolderIsSeededWithTheTextsOnlyAndOnce)
+{
+    QTemporaryDir root;
+    const QString program = root.filePath(QStringLiteral("Programs/ZENIR"));
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    const QByteArrayList texts{"Read_Me.txt",        "About/Default.abt",  "How/Default.how",
+                               "Person/Default.prs", "Useful/Default.use", "Infer/Default.inf"};
+    for (const QByteArray &name : texts)
+        putFile(program + QLatin1Char('/') + QString::fromLatin1(name), name);
+    for (const char *other : {"zenir.exe", "COPYRIGHT.txt", "uninstall.exe", "dict/ru_RU.dic"})
+        putFile(program + QLatin1Char('/') + QString::fromLatin1(other), other);
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    StartFolderFacts where;
+    where.home = root.filePath(QStringLiteral("home"));
+    where.documents = root.filePath(QStringLiteral("Documents"));
+    where.ownOutsideReviews = true;
+    const QString own = root.filePath(QStringLiteral("Documents/ZENIR"));
+    // Made empty beforehand, as the installer makes it for its shortcut to start in.
+    ASSERT_TRUE(QDir().mkpath(own));
+    const FolderReturn back;
+
+    ASSERT_TRUE(QDir::setCurrent(elsewhere));
+    const StartFolderProblem first = enterStartFolder({}, program, where);
+    EXPECT_EQ(first.text, QString());
+    EXPECT_EQ(first.made, QDir::toNativeSeparators(own));
+    EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(own));
+    QStringList seeded;
+    for (QDirIterator it(own, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        seeded.append(QDir(own).relativeFilePath(it.next()));
+    seeded.sort();
+    QStringList expected;
+    for (const QByteArray &name : texts)
+        expected.append(QString::fromLatin1(name));
+    expected.sort();
+    EXPECT_EQ(seeded, expected);
+    for (const QByteArray &name : texts)
+        EXPECT_EQ(fileBytes(own + QLatin1Char('/') + QString::fromLatin1(name)), name);
+
+    putFile(own + QStringLiteral("/About/Default.abt"), "mine");
+    putFile(own + QStringLiteral("/About/Ivanov.abt"), "Ivanov");
+    ASSERT_TRUE(QDir::setCurrent(elsewhere));
+    const StartFolderProblem second = enterStartFolder({}, program, where);
+    EXPECT_EQ(second.text, QString());
+    EXPECT_EQ(second.made, QString()); // told once
+    EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(own));
+    EXPECT_EQ(fileBytes(own + QStringLiteral("/About/Default.abt")), "mine");
+    EXPECT_EQ(fileBytes(own + QStringLiteral("/About/Ivanov.abt")), "Ivanov");
+    EXPECT_EQ(QDir(own + QStringLiteral("/About")).entryList(QDir::Files).size(), 2);
+
+    // A review folder elsewhere is worked in where it is, and nothing is copied there.
+    putFile(elsewhere + QStringLiteral("/Zenir.ini"), "[Comm_Set]\r\n");
+    ASSERT_TRUE(QDir::setCurrent(elsewhere));
+    EXPECT_EQ(enterStartFolder({}, program, where).text, QString());
+    EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(elsewhere));
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Zenir.ini")});
+    EXPECT_TRUE(back.back());
 }
 
 TEST(StartFolder, SeedingKeepsTheUsersFiles)
@@ -105,15 +199,33 @@ TEST(StartFolder, AStartInTheHomeFolderMakesSeedsAndEntersTheOwnFolder)
     qunsetenv("XDG_CONFIG_HOME");
 }
 
-TEST(StartFolder, InstalledTextsLieInTheSharedFolderBesideThePrograms)
+// On Linux in <prefix>/share/zenir; on Windows beside zenir.exe.
+TEST(StartFolder, InstalledTextsLieWhereThePackageOrTheDownloadPutsThem)
 {
     QTemporaryDir prefix;
     QDir(prefix.path()).mkpath(QStringLiteral("bin"));
     EXPECT_EQ(installedTextsFolder(prefix.filePath(QStringLiteral("bin"))), QString());
-    putFile(prefix.filePath(QStringLiteral("share/zenir/Read_Me.txt")), "help");
-    EXPECT_EQ(installedTextsFolder(prefix.filePath(QStringLiteral("bin"))),
-              prefix.filePath(QStringLiteral("share/zenir")));
+#ifdef Q_OS_WIN
+    const QString texts = prefix.filePath(QStringLiteral("bin"));
+#else
+    const QString texts = prefix.filePath(QStringLiteral("share/zenir"));
+#endif
+    putFile(texts + QStringLiteral("/Read_Me.txt"), "help");
+    EXPECT_EQ(installedTextsFolder(prefix.filePath(QStringLiteral("bin"))), texts);
 }
+
+#ifndef Q_OS_WIN
+// The texts copied from among the installed files are all the shipped ones.
+TEST(StartFolder, TheShippedTextsAreThoseOfTheSourceTree)
+{
+    QStringList shipped = QDir(QStringLiteral(ZENIR_WORKDIR))
+                              .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    shipped.sort();
+    QStringList listed = shippedTexts();
+    listed.sort();
+    EXPECT_EQ(listed, shipped);
+}
+#endif
 
 // A folder argument that cannot be used is refused with the reason; the current folder stays.
 TEST(StartFolder, AFolderThatCannotBeEnteredIsRefused)
