@@ -40,6 +40,26 @@ QByteArray sectionText(qsizetype size, qsizetype lineLength)
     return text;
 }
 
+// Answers the open dialog of the load command with one file.
+class OpenDialogAnswer : public Dialogs
+{
+public:
+    QString file;
+    MessageAnswer message(MessageKind, const QString &, const QString &) override
+    {
+        return MessageAnswer::Yes;
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &, int) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> openFile(const FileDialogRequest &) override { return file; }
+    std::optional<QString> saveFile(const FileDialogRequest &) override { return std::nullopt; }
+    std::optional<FontChoice> chooseFont(const FontChoice &) override { return std::nullopt; }
+    void openWithShell(const QUrl &) override {}
+    void beep() override {}
+};
+
 struct Window
 {
     QTemporaryDir dir;
@@ -87,6 +107,29 @@ void LoadSection(benchmark::State &bench)
     bench.SetBytesProcessed(bench.iterations() * bench.range(0));
 }
 
+// The section pop-up's load with "Обработка макросов при загрузке" on: the file read, its
+// macros and those of the other (empty) sections expanded, the memo painted.
+void LoadSectionExpanded(benchmark::State &bench)
+{
+    Window &w = window();
+    OpenDialogAnswer answer;
+    answer.file = w.file(sectionText(bench.range(0), bench.range(1)));
+    setDialogs(&answer);
+    w.state.FlagExtMacrosOnLoad = true;
+    for (auto _ : bench) {
+        w.state.CurrentSection = 1;
+        w.form.LoadToMemo();
+        w.settle();
+        bench.PauseTiming();
+        w.form.setMemoText(1, {});
+        w.settle();
+        bench.ResumeTiming();
+    }
+    setDialogs(nullptr);
+    bench.SetBytesProcessed(bench.iterations() * bench.range(0));
+}
+
+// Ctrl+F5: all five sections expanded, the first holding the text.
 void ExpandSection(benchmark::State &bench)
 {
     Window &w = window();
@@ -96,7 +139,7 @@ void ExpandSection(benchmark::State &bench)
         w.form.setMemoText(1, text);
         w.settle();
         bench.ResumeTiming();
-        extendMacros(w.state, w.form, 1);
+        w.form.ExtendAllMacros();
         w.settle();
     }
     bench.SetBytesProcessed(bench.iterations() * bench.range(0));
@@ -117,8 +160,8 @@ constexpr qint64 MiB = 1024 * 1024;
 
 } // namespace
 
-// 16 MiB in 150,000 lines (goals: load within 2 s, expand within 1 s); half of it, to see
-// the growth; a single line of 1 MB (goal: load within 1 s) and of 2 MB.
+// 16 MiB in 150,000 lines (goals: load with expansion within 2 s, Ctrl+F5 within 1 s); half
+// of it, to see the growth; single lines of 1 MB (goal: load within 1 s) to 16 MB.
 BENCHMARK(LoadSection)
     ->Args({16 * MiB, 16 * MiB / 150000})
     ->Args({8 * MiB, 16 * MiB / 150000})
@@ -127,6 +170,11 @@ BENCHMARK(LoadSection)
     ->Args({4000 * 1000, 0})
     ->Args({8000 * 1000, 0})
     ->Args({16000 * 1000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(LoadSectionExpanded)
+    ->Args({16 * MiB, 16 * MiB / 150000})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

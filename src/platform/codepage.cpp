@@ -86,9 +86,15 @@ QString toUnicode(QByteArrayView bytes)
 namespace {
 
 // One character's byte; a surrogate pair counts as one character outside the code page.
-char byteOf(QStringView text, qsizetype &i)
+// ASCII and the Russian alphabet without Ё, nearly every character of a review, are
+// reckoned without the table.
+inline char byteOf(QStringView text, qsizetype &i)
 {
     const QChar c = text[i];
+    if (c.unicode() < 0x80)
+        return char(c.unicode());
+    if (char16_t(c.unicode() - 0x0410) < 0x40)
+        return char(c.unicode() - 0x0410 + 0xC0);
     if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
         ++i; // a character outside the BMP: nothing in the code page is near it
         return '?';

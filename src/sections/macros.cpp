@@ -115,35 +115,43 @@ QByteArray ReplaceString(QByteArrayView text, QByteArrayView macro, QByteArrayVi
     return trimmed(std::move(out));
 }
 
+QByteArray expandedText(const ReviewState &state, QByteArray text)
+{
+    const std::pair<const char *, QByteArrayView> passes[] = {
+        {macroFIR, state.Head_3}, {macroFIM, state.Head_3_im}, {macroTIT, state.TitleLine}};
+    // Each pass works on what the memo would give back after the pass before: its text
+    // with every line break as CR LF.
+    for (const auto &[macro, value] : passes)
+        text = normalizeLineBreaks(ReplaceString(text, macro, value));
+    return text;
+}
+
 void extendMacros(const ReviewState &state, Page &page, int row)
 {
     if (row == 0)
         return;
-    const std::pair<const char *, QByteArrayView> passes[] = {
-        {macroFIR, state.Head_3}, {macroFIM, state.Head_3_im}, {macroTIT, state.TitleLine}};
-    // Each pass works on what the memo would give back after the pass before: its text
-    // with every line break as CR LF. The memo gets the text once, after the last pass,
-    // when any pass changed it.
-    QByteArray text = page.memoText(row);
-    bool changed = false;
-    for (const auto &[macro, value] : passes) {
-        QByteArray after = normalizeLineBreaks(ReplaceString(text, macro, value));
-        if (after != text) {
-            text = std::move(after);
-            changed = true;
-        }
+    // The memo gets the text once, after the last pass, when the passes changed it.
+    const QByteArray text = page.memoText(row);
+    const QByteArray expanded = expandedText(state, text);
+    if (expanded != text)
+        page.setMemoText(row, expanded);
+}
+
+void extendAllMacros(ReviewState &state, Page &page, int loadedRow, const QByteArray &loadedText)
+{
+    for (int row = 1; row <= sectionCount; ++row) {
+        state.CurrentSection = quint8(row);
+        if (row == loadedRow)
+            page.setMemoText(row, expandedText(state, loadedText));
+        else
+            extendMacros(state, page, state.CurrentSection);
     }
-    if (changed)
-        page.setMemoText(row, text);
+    state.CurrentSection = 0;
 }
 
 void extendAllMacros(ReviewState &state, Page &page)
 {
-    for (int row = 1; row <= sectionCount; ++row) {
-        state.CurrentSection = quint8(row);
-        extendMacros(state, page, state.CurrentSection);
-    }
-    state.CurrentSection = 0;
+    extendAllMacros(state, page, 0, {});
 }
 
 } // namespace zenir

@@ -24,8 +24,16 @@ QByteArray ReplaceString(QByteArrayView text, QByteArrayView macro, QByteArrayVi
 // The memo is left untouched when its text does not change.
 void extendMacros(const ReviewState &state, Page &page, int row);
 
+// A section's text (lines joined by CR LF) with its three macros expanded, as the memo
+// would hold it after the three passes.
+QByteArray expandedText(const ReviewState &state, QByteArray text);
+
 // Expands the macros in all five sections, each made current in turn; none is current
 // afterwards.
 void extendAllMacros(ReviewState &state, Page &page);
+// The same after a section file was read for loadedRow: that memo takes the file's text
+// (lines joined by CR LF) expanded, and never holds it unexpanded, so a large section is
+// laid out once rather than twice.
+void extendAllMacros(ReviewState &state, Page &page, int loadedRow, const QByteArray &loadedText);
 
 } // namespace zenir

@@ -8,6 +8,7 @@
 #include "review/page.h"
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
+#include "sections/macros.h"
 #include "sections/sectionfile.h"
 
 #include <QDir>
@@ -123,8 +124,11 @@ bool folderHoldsSectionFile(const ReviewState &state, int row)
                 .isEmpty();
 }
 
-void loadToMemo(ReviewState &state, Page &page, const std::function<void()> &extendAll)
+void loadToMemo(ReviewState &state, Page &page)
 {
+    int loadedRow = 0;
+    QByteArray loaded;
+    QString loss;
     if (const int row = state.CurrentSection) {
         if (!folderHoldsSectionFile(state, row)) {
             const MessageAnswer answer = dialogs().message(MessageKind::Confirmation,
@@ -137,16 +141,17 @@ void loadToMemo(ReviewState &state, Page &page, const std::function<void()> &ext
         if (const std::optional<QString> chosen =
                 dialogs().openFile(sectionDialog(state, row, u" Прочитать"))) {
             // Read the whole file first: a failed read must not cost the memo its text.
-            QString loss;
-            const QByteArray text = readSectionFile(*chosen, &loss);
-            page.setMemoText(row, text);
+            loaded = readSectionFile(*chosen, &loss);
+            loadedRow = row;
             state.parField(row) = rememberedPath(*chosen);
-            if (!loss.isEmpty())
-                dialogs().message(MessageKind::Information, loss);
         }
     }
     if (state.FlagExtMacrosOnLoad)
-        extendAll();
+        extendAllMacros(state, page, loadedRow, loaded);
+    else if (loadedRow)
+        page.setMemoText(loadedRow, loaded);
+    if (!loss.isEmpty())
+        dialogs().message(MessageKind::Information, loss);
 }
 
 void saveFromMemo(ReviewState &state, Page &page, const std::function<void()> &writeConfig)

@@ -20,9 +20,10 @@ bool folderHoldsSectionFile(const ReviewState &state, int row);
 
 // The load command of the current section: offers to create the default file when the
 // section's folder holds none, lets the user choose a file and puts its text into the
-// memo. extendAll runs at the end unless the user declined the offer. A failed read
-// leaves the memo's text and the path field as they were.
-void loadToMemo(ReviewState &state, Page &page, const std::function<void()> &extendAll);
+// memo. With FlagExtMacrosOnLoad the macros of all sections are expanded at the end unless
+// the user declined the offer. A failed read leaves the memo's text and the path field as
+// they were.
+void loadToMemo(ReviewState &state, Page &page);
 
 // The save command of the current section: writes the memo's text to the chosen file
 // and remembers its path. writeConfig runs at the end unless the write failed.

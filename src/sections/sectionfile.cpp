@@ -11,14 +11,36 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <cstring>
 #include <optional>
 
 namespace zenir {
+
+namespace {
+
+// Whether every CR of the text is followed by an LF and every LF follows a CR. A search from
+// break to break: a large text's lines are long beside the search's own cost.
+bool breaksAreCrLf(const char *p, qsizetype n)
+{
+    for (const char *cr = p; (cr = static_cast<const char *>(std::memchr(cr, '\r', size_t(p + n - cr))));
+         cr += 2)
+        if (cr + 1 == p + n || cr[1] != '\n')
+            return false;
+    for (const char *lf = p; (lf = static_cast<const char *>(std::memchr(lf, '\n', size_t(p + n - lf))));
+         ++lf)
+        if (lf == p || lf[-1] != '\r')
+            return false;
+    return true;
+}
+
+} // namespace
 
 QByteArray normalizeLineBreaks(const QByteArray &text)
 {
     const char *p = text.constData();
     const qsizetype n = text.size();
+    if (breaksAreCrLf(p, n))
+        return text;
     QByteArray out;
     qsizetype copied = 0; // text[0, copied) is in out already
     for (qsizetype i = 0; i < n; ++i) {

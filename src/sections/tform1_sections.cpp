@@ -9,7 +9,7 @@ namespace zenir {
 
 void TForm1::LoadToMemo()
 {
-    loadToMemo(m_state, *this, [this] { ExtendAllMacros(); });
+    loadToMemo(m_state, *this);
 }
 
 void TForm1::SaveFromMemo()

@@ -440,6 +440,39 @@ TEST_F(SectionFixture, LoadWithTheOptionExpandsAllSections)
     EXPECT_FALSE(form->memoCanUndo(2)) << "a loaded text leaves nothing to undo";
 }
 
+TEST_F(SectionFixture, LoadWithTheOptionGivesWhatLoadThenExpandGives)
+{
+    // Every byte a section file may hold, the three kinds of line break, a paragraph long
+    // enough to be shown in pieces, a value holding a later macro and one holding an earlier
+    // macro, which must stay.
+    QByteArray text;
+    for (int b = 1; b < 256; ++b)
+        text += char(b);
+    text += "\r\n#FIR#\n#TIT#\r#FIM#\r\n" + QByteArray(40000, 'a') + " #FIR# " +
+            QByteArray(30000, 'b') + "\r\n\r\n";
+    const QString file = path(QStringLiteral("How/Default.how"));
+    putFile(file, text);
+    state.Head_3 = "#FIM#, #TIT#";
+    state.Head_51 = "#FIR#";
+    composeTitleLine(state);
+    dialogs.fileAnswers = {file, file};
+
+    state.FlagExtMacrosOnLoad = false;
+    state.CurrentSection = 2;
+    form->LoadToMemo();
+    form->ExtendAllMacros();
+    const QByteArray twoSteps = form->memoText(2);
+    ASSERT_TRUE(twoSteps.contains(state.TitleLine.bytes().trimmed())); // "#FIR#" in it
+
+    form->setMemoText(2, {});
+    state.FlagExtMacrosOnLoad = true;
+    state.CurrentSection = 2;
+    form->LoadToMemo();
+    EXPECT_EQ(form->memoText(2), twoSteps);
+    EXPECT_EQ(state.CurrentSection, 0);
+    EXPECT_FALSE(form->memoCanUndo(2));
+}
+
 // ---- Macros on the page -------------------------------------------------------------
 
 TEST_F(SectionFixture, ExpandingOneSection)
