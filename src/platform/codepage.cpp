@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace zenir::cp {
@@ -127,39 +128,50 @@ QString toUnicodeLines(QByteArrayView bytes)
 {
     const auto &t = tables();
     QString out(bytes.size(), Qt::Uninitialized);
-    QChar *d = out.data();
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char b = bytes[i];
-        if (b == '\r') {
-            d[n++] = QLatin1Char('\n');
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            d[n++] = QChar(t.toUnicode[uchar(b)]);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    // From CR to CR: the lines between convert byte by byte without a test.
+    while (p < end) {
+        const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
+        const char *const stop = cr ? cr : end;
+        for (; p < stop; ++p)
+            *d++ = t.toUnicode[uchar(*p)];
+        if (cr) {
+            *d++ = u'\n';
+            p = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
         }
     }
-    out.truncate(n);
+    out.truncate(d - reinterpret_cast<const char16_t *>(out.constData()));
     return out;
 }
 
-QByteArray fromUnicodeLines(QStringView text)
+void appendFromUnicodeLines(QByteArray &out, QStringView text)
 {
     qsizetype breaks = 0;
     for (const QChar c : text)
         breaks += isLineBreak(c) ? 1 : 0;
-    QByteArray out(text.size() + breaks, Qt::Uninitialized);
-    char *d = out.data();
-    qsizetype n = 0;
+    const qsizetype at = out.size();
+    out.resize(at + text.size() + breaks);
+    char *d = out.data() + at;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isLineBreak(text[i])) {
-            d[n++] = '\r';
-            d[n++] = '\n';
+        const char16_t u = text[i].unicode();
+        if (u < 0x80 && u != u'\n') {
+            *d++ = char(u);
+        } else if (isLineBreak(text[i])) {
+            *d++ = '\r';
+            *d++ = '\n';
         } else {
-            d[n++] = byteOf(text, i);
+            *d++ = byteOf(text, i);
         }
     }
-    out.truncate(n);
+    out.truncate(d - out.constData()); // a surrogate pair gave one byte
+}
+
+QByteArray fromUnicodeLines(QStringView text)
+{
+    QByteArray out;
+    appendFromUnicodeLines(out, text);
     return out;
 }
 

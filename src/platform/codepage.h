@@ -23,6 +23,8 @@ QString toUnicodeLines(QByteArrayView bytes);
 // An edit field's text back in the code page: every line break (LF, and the paragraph
 // and line separators of Qt's documents) becomes CR LF.
 QByteArray fromUnicodeLines(QStringView text);
+// The same, appended to out.
+void appendFromUnicodeLines(QByteArray &out, QStringView text);
 
 // Text as the code page would give it back: what fromUnicode then toUnicode yields.
 QString representable(QStringView text);

@@ -483,7 +483,7 @@ QByteArray TForm1::memoText(int row) const
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         if (block != doc->begin() && !Memo::continuesPrevious(block))
             text += "\r\n";
-        text += cp::fromUnicodeLines(block.text());
+        cp::appendFromUnicodeLines(text, block.text());
     }
     return text;
 }

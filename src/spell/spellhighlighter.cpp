@@ -19,20 +19,20 @@ struct CheckedBlock : QTextBlockUserData
     size_t hash = 0;
     quint64 generation = 0;
     QList<WordSpan> misspelled;
+    bool underlined = false; // whether the paragraph's layout holds our underlines
 };
 
 } // namespace
 
 SpellHighlighter::SpellHighlighter(QTextDocument *document)
-    : QSyntaxHighlighter(static_cast<QObject *>(document))
+    : QObject(document), m_document(document)
 {
-    // Every edit of the user's starts a new share of work. Connected before the highlighter
-    // takes the document, this hears of an edit before the highlighter does.
-    connect(document, &QTextDocument::contentsChange, this, [this] {
-        if (!m_ownPass)
-            m_budget = shareOfWork;
+    connect(document, &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+        if (m_ownPass)
+            return; // our own underlines changed the layouts
+        m_budget = shareOfWork; // every edit of the user's starts a new share of work
+        reformat(from, removed, added);
     });
-    setDocument(document);
     m_idle.setSingleShot(true);
     connect(&m_idle, &QTimer::timeout, this, &SpellHighlighter::checkPending);
 }
@@ -70,9 +70,35 @@ void SpellHighlighter::recheck()
     m_budget = shareOfWork;
     m_resume = QTextCursor();
     m_idle.stop();
+    pass(0, m_document->characterCount());
+}
+
+void SpellHighlighter::pass(int from, int to)
+{
+    // Within one edit of the document the layouts are redone once, at its end.
     m_ownPass = true;
-    rehighlight();
+    QTextCursor cursor(m_document);
+    cursor.beginEditBlock();
+    reformat(from, 0, to - from);
+    cursor.endEditBlock();
     m_ownPass = false;
+}
+
+void SpellHighlighter::reformat(int from, int removed, int added)
+{
+    QTextBlock block = m_document->findBlock(from);
+    if (!block.isValid())
+        return;
+    const QTextBlock last = m_document->findBlock(from + added + (removed > 0 ? 1 : 0));
+    const int end = last.isValid() ? last.position() + last.length()
+                                   : m_document->characterCount();
+    // A paragraph whose state changed may change how the next one is checked.
+    for (bool stateChanged = false;
+         block.isValid() && (block.position() < end || stateChanged); block = block.next()) {
+        const int before = block.userState();
+        check(block);
+        stateChanged = block.userState() != before;
+    }
 }
 
 void SpellHighlighter::setContinuation(std::function<bool(const QTextBlock &)> continues)
@@ -94,16 +120,18 @@ qsizetype SpellHighlighter::paragraphLength(const QTextBlock &block) const
     return length;
 }
 
-void SpellHighlighter::highlightBlock(const QString &text)
+void SpellHighlighter::check(QTextBlock block)
 {
-    if (!isActive())
+    auto *data = static_cast<CheckedBlock *>(block.userData());
+    if (!isActive()) {
+        underline(block, {});
         return;
-    const QTextBlock block = currentBlock();
+    }
     const bool tooLong = paragraphLength(block) > longestCheckedParagraph;
     if (m_continues) {
         // A paragraph in several blocks that became too long, or short enough, is checked
-        // anew: the blocks after this one as Qt goes on while their states change, those
-        // before it when the window is idle.
+        // anew: the blocks after this one as the pass goes on while their states change,
+        // those before it when the window is idle.
         for (QTextBlock b = block; m_continues(b);) {
             b = b.previous();
             if (b.userState() != pendingState && (b.userState() == tooLongState) != tooLong) {
@@ -113,41 +141,71 @@ void SpellHighlighter::highlightBlock(const QString &text)
         }
     }
     if (tooLong) {
-        setCurrentBlockState(tooLongState);
+        block.setUserState(tooLongState);
+        underline(block, {});
         return;
     }
-    auto *data = static_cast<CheckedBlock *>(currentBlockUserData());
+    const QString text = block.text();
     const size_t hash = qHash(text);
     if (data && data->length == text.size() && data->hash == hash &&
         data->generation == m_generation) {
-        // Unchanged since its check: Qt asks again only because a paragraph before it changed.
-        for (const WordSpan &w : std::as_const(data->misspelled))
-            setFormat(int(w.start), int(w.length), m_format);
-        setCurrentBlockState(checkedState);
+        // Unchanged since its check: asked again only because a paragraph before it changed.
+        block.setUserState(checkedState);
+        underline(block, data->misspelled);
         return;
     }
     if (m_budget <= 0) {
-        setCurrentBlockState(pendingState);
+        block.setUserState(pendingState);
         postpone(block.position());
+        underline(block, {});
         return;
     }
     m_budget -= text.size() + 1;
     QList<WordSpan> misspelled;
-    for (const WordSpan &w : checkedWords(text)) {
-        if (!m_speller->check(QStringView(text).sliced(w.start, w.length))) {
-            setFormat(int(w.start), int(w.length), m_format);
+    for (const WordSpan &w : checkedWords(text))
+        if (!m_speller->check(QStringView(text).sliced(w.start, w.length)))
             misspelled.append(w);
-        }
-    }
     if (!data) {
         data = new CheckedBlock;
-        setCurrentBlockUserData(data);
+        block.setUserData(data);
     }
     data->length = text.size();
     data->hash = hash;
     data->generation = m_generation;
-    data->misspelled = std::move(misspelled);
-    setCurrentBlockState(checkedState);
+    data->misspelled = misspelled;
+    block.setUserState(checkedState);
+    underline(block, misspelled);
+}
+
+void SpellHighlighter::underline(QTextBlock block, const QList<WordSpan> &words)
+{
+    auto *data = static_cast<CheckedBlock *>(block.userData());
+    const bool underlined = data && data->underlined;
+    if (words.isEmpty() && !underlined)
+        return; // the layout holds none of ours: a paragraph of a large load costs nothing
+    QTextLayout *layout = block.layout();
+    // An input method's text being composed keeps its own formats, and ours move around it.
+    const int preeditStart = layout->preeditAreaPosition();
+    const int preeditLength = int(layout->preeditAreaText().size());
+    QList<QTextLayout::FormatRange> ranges;
+    if (preeditLength > 0)
+        for (const QTextLayout::FormatRange &r : layout->formats())
+            if (r.start >= preeditStart && r.start + r.length <= preeditStart + preeditLength)
+                ranges.append(r);
+    for (const WordSpan &w : words) {
+        QTextLayout::FormatRange r{int(w.start), int(w.length), m_format};
+        if (preeditLength > 0) {
+            if (r.start >= preeditStart)
+                r.start += preeditLength;
+            else if (r.start + r.length >= preeditStart)
+                r.length += preeditLength;
+        }
+        ranges.append(r);
+    }
+    layout->setFormats(ranges);
+    if (data)
+        data->underlined = !words.isEmpty();
+    m_document->markContentsDirty(block.position(), block.length());
 }
 
 void SpellHighlighter::postpone(int position)
@@ -177,11 +235,9 @@ void SpellHighlighter::checkPending()
             postpone(b.position());
             return;
         }
-        // Qt goes on to the paragraphs after it while their state changes, so this checks
-        // the waiting paragraphs that follow, as far as the share reaches.
-        m_ownPass = true;
-        rehighlightBlock(b);
-        m_ownPass = false;
+        // The pass goes on to the paragraphs after it while their state changes, so this
+        // checks the waiting paragraphs that follow, as far as the share reaches.
+        pass(b.position(), b.position() + b.length() - 1);
         if (!m_resume.isNull())
             return;
     }

@@ -1,14 +1,19 @@
 #pragma once
 
-#include <QSyntaxHighlighter>
+#include <QObject>
+#include <QPointer>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTimer>
 #include <functional>
 
+class QTextDocument;
+
 namespace zenir {
 
 class Speller;
+struct WordSpan;
 
 // Underlines the misspelled words of a document with a red wavy line.
 //
@@ -18,11 +23,18 @@ class Speller;
 // text changes. A large change (a section file loaded) is checked a share at a time, the
 // rest when the window is idle; a paragraph too long for typing in it to stay quick is left
 // unchecked.
-class SpellHighlighter : public QSyntaxHighlighter
+//
+// It works as Qt's syntax highlighter does, with the underlines in the layouts of the
+// paragraphs, but touches a paragraph's layout only when its underlines change: Qt's own
+// compares a format for every character of every changed paragraph, which was a third of
+// the time of loading a large section.
+class SpellHighlighter : public QObject
 {
     Q_OBJECT
 public:
+    // The highlighter belongs to the document.
     explicit SpellHighlighter(QTextDocument *document);
+    QTextDocument *document() const { return m_document; }
 
     // Characters checked before the window gets back to the user; the rest follows when idle.
     static constexpr int shareOfWork = 32 * 1024;
@@ -49,10 +61,13 @@ public:
     // How a misspelled word looks.
     static QTextCharFormat misspelledFormat();
 
-protected:
-    void highlightBlock(const QString &text) override;
-
 private:
+    // Checks the paragraphs from..from+added, and on while a paragraph's state changes.
+    void reformat(int from, int removed, int added);
+    // Checks the paragraphs of [from, to) and on, within one edit of the document.
+    void pass(int from, int to);
+    void check(QTextBlock block);
+    void underline(QTextBlock block, const QList<WordSpan> &words);
     qsizetype paragraphLength(const QTextBlock &block) const;
     void postpone(int position);
     void checkPending();
@@ -63,6 +78,7 @@ private:
     QTextCharFormat m_format = misspelledFormat();
     quint64 m_generation = 0; // grows whenever earlier answers no longer hold
     qsizetype m_budget = shareOfWork;
+    QPointer<QTextDocument> m_document;
     bool m_ownPass = false; // the document's change signals come from our own rechecking
     QTextCursor m_resume;   // the first paragraph that waits; moves with the text
     QTimer m_idle;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace zenir;
+using namespace Qt::StringLiterals;
 
 TEST(CodePage, EveryByteRoundTrips)
 {
@@ -43,6 +44,35 @@ TEST(CodePage, CharactersItCannotHoldGetTheirNearestForm)
     EXPECT_EQ(cp::fromUnicode(QString::fromUtf8("\xF0\x9F\x98\x80")), QByteArray("?"));
     EXPECT_FALSE(cp::canHold(QChar(0x65E5)));
     EXPECT_TRUE(cp::canHold(QChar(0x0436)));
+}
+
+TEST(CodePage, LinesCrossBothWays)
+{
+    // Every byte but the line breaks comes back; CR LF, a lone CR and a lone LF are one break.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            all.append(char(b));
+    const struct
+    {
+        QByteArray bytes;
+        QString text;
+        QByteArray back;
+    } cases[] = {
+        {all, cp::toUnicode(all), all},
+        {"a\r\nb\rc\nd\r", u"a\nb\nc\nd\n"_s, "a\r\nb\r\nc\r\nd\r\n"},
+        {"\r\r\n\n", u"\n\n\n"_s, "\r\n\r\n\r\n"},
+        {"", u""_s, ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(cp::toUnicodeLines(c.bytes), c.text) << c.bytes.toHex().constData();
+        EXPECT_EQ(cp::fromUnicodeLines(c.text), c.back) << c.bytes.toHex().constData();
+    }
+    // The document's own breaks; what the code page cannot hold.
+    EXPECT_EQ(cp::fromUnicodeLines(u"a\u2028b\u2029c\u2212\U0001F600Ж"), "a\r\nb\r\nc-?\xC6");
+    QByteArray appended = "x";
+    cp::appendFromUnicodeLines(appended, u"ё\n");
+    EXPECT_EQ(appended, "x\xB8\r\n");
 }
 
 TEST(FixedText, KeepsItsFirstBytesUpToCapacity)
