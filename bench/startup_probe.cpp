@@ -1,6 +1,7 @@
 // The program's start-up up to the first paint of the main window, then an immediate exit.
 // Prints "painted <peak resident KiB>" at that moment for the start-up harness.
 #include "firstpaint.h"
+#include "platform/appstyle.h"
 #include "platform/guard.h"
 #include "platform/qtdialogs.h"
 #include "review/reviewstate.h"
@@ -11,6 +12,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    zenir::installAppStyle();
     QApplication::setApplicationName(zenir::applicationTitle());
     zenir::QtDialogs qtDialogs;
     zenir::setDialogs(&qtDialogs);

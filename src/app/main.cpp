@@ -1,5 +1,6 @@
 #include "app/appicon.h"
 #include "app/commandline.h"
+#include "platform/appstyle.h"
 #include "platform/commandoutput.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
         }
 
     QApplication app(argc, argv);
+    zenir::installAppStyle();
     // The application's name is the window manager's class of every window (WM_CLASS): the
     // desktop entry's name, which the entry repeats as StartupWMClass, so that docks show the
     // windows under the launcher. Window titles are the program's own texts; the display name
