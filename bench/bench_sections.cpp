@@ -47,7 +47,7 @@ public:
     QString file;
     MessageAnswer message(MessageKind, const QString &, const QString &) override
     {
-        return MessageAnswer::Yes;
+        return MessageAnswer::No; // never asked: the section's folder holds the file
     }
     std::optional<QString> input(const QString &, const QString &, const QString &, int) override
     {
@@ -67,6 +67,7 @@ struct Window
     TForm1 form{state};
     Window()
     {
+        state.StartDir = QDir::toNativeSeparators(dir.path());
         form.show();
         QApplication::processEvents();
     }
@@ -76,9 +77,11 @@ struct Window
         form.memo(1)->viewport()->repaint();
         QApplication::processEvents();
     }
+    // A file of the first section's folder.
     QString file(const QByteArray &text)
     {
-        const QString path = dir.filePath(QStringLiteral("section.abt"));
+        QDir(dir.path()).mkpath(QStringLiteral("About"));
+        const QString path = dir.filePath(QStringLiteral("About/section.abt"));
         writeSectionFile(path, text);
         return path;
     }
