@@ -50,7 +50,10 @@ public:
 
 void installAppStyle()
 {
+#ifndef Q_OS_WIN
+    // The Windows program's Qt is static and loads no plugin: there is nothing to spare.
     QApplication::setStyle(new AppStyle);
+#endif
 }
 
 } // namespace zenir

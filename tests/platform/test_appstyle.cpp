@@ -20,6 +20,9 @@ QImage picture(const QIcon &icon, int size)
 
 TEST(AppStyle, AMenuBarLoadsNoImagePluginAndKeepsQtsArrows)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the Windows program keeps the system's style";
+#endif
     installAppStyle();
     {
         QMainWindow window;
