@@ -9,7 +9,10 @@ packages=(
     ccache
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libzip-dev libxcb1-dev
+    libxcb1-dev
+    # The .docx and .odt are zipped with zlib; the tests read them back with libzip and with
+    # Info-ZIP's unzip.
+    zlib1g-dev libzip-dev unzip
     # Saves keep a file's ACL (libacl) and extended attributes; the tests set both with
     # setfacl and setfattr.
     libacl1-dev acl attr

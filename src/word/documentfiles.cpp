@@ -1,8 +1,8 @@
 #include "word/documentfiles.h"
 
-#include "platform/error.h"
 #include "platform/savefile.h"
 #include "word/worddocument.h"
+#include "word/zippackage.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -11,7 +11,6 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <memory>
-#include <zip.h>
 
 namespace zenir {
 namespace {
@@ -129,72 +128,6 @@ const QByteArray documentRelsXml =
     "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
     "relationships/settings\" Target=\"settings.xml\"/>"
     "</Relationships>";
-
-QString zipErrorText(zip_error_t *error)
-{
-    return QString::fromLocal8Bit(zip_error_strerror(error));
-}
-
-struct SourceDeleter
-{
-    void operator()(zip_source_t *s) const { zip_source_free(s); }
-};
-
-struct PackagePart
-{
-    const char *name;
-    QByteArray bytes;
-    bool compressed;
-};
-
-// The parts zipped in the order given.
-QByteArray zipPackage(std::initializer_list<PackagePart> parts)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    std::unique_ptr<zip_source_t, SourceDeleter> buffer(
-        zip_source_buffer_create(nullptr, 0, 0, &error));
-    if (!buffer)
-        throw Error(QStringLiteral("Не удалось упаковать документ: %1").arg(zipErrorText(&error)));
-    zip_t *archive = zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error);
-    if (!archive) {
-        const QString text = zipErrorText(&error);
-        zip_error_fini(&error);
-        throw Error(QStringLiteral("Не удалось упаковать документ: %1").arg(text));
-    }
-    zip_source_keep(buffer.get()); // the archive took our reference; this one is read after close
-    for (const PackagePart &part : parts) {
-        zip_source_t *s = zip_source_buffer(archive, part.bytes.constData(), part.bytes.size(), 0);
-        const zip_int64_t index = s ? zip_file_add(archive, part.name, s, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            if (s)
-                zip_source_free(s);
-            const QString text = QString::fromLocal8Bit(zip_strerror(archive));
-            zip_discard(archive);
-            throw Error(QStringLiteral("Не удалось упаковать документ: %1").arg(text));
-        }
-        zip_set_file_compression(archive, zip_uint64_t(index),
-                                 part.compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                 part.compressed ? 6 : 0);
-    }
-    if (zip_close(archive) != 0) {
-        const QString text = QString::fromLocal8Bit(zip_strerror(archive));
-        zip_discard(archive);
-        throw Error(QStringLiteral("Не удалось упаковать документ: %1").arg(text));
-    }
-
-    QByteArray out;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(buffer.get(), &stat) != 0 || zip_source_open(buffer.get()) != 0)
-        throw Error(QStringLiteral("Не удалось упаковать документ"));
-    out.resize(qsizetype(stat.size));
-    const zip_int64_t read = zip_source_read(buffer.get(), out.data(), stat.size);
-    zip_source_close(buffer.get());
-    if (read != zip_int64_t(stat.size))
-        throw Error(QStringLiteral("Не удалось упаковать документ"));
-    return out;
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -405,6 +405,61 @@ TEST_F(ExportedDocx, OdtPackageStartsWithItsStoredMediaType)
               QStringLiteral("Times New Roman"));
 }
 
+// Both packages in the order written, each part deflated but ODF's mimetype, and every part
+// read back as it was made; libzip, unzip and the layout check agree that the archive is whole.
+TEST_F(ExportedDocx, PackagesKeepTheirPartsByteForByteInOrder)
+{
+    struct Expected
+    {
+        const char *name;
+        int method;
+        QByteArray bytes; // empty: made inside the package writer, not compared
+    };
+    struct Package
+    {
+        const char *what;
+        QByteArray archive;
+        QList<Expected> parts;
+    };
+    const Package packages[] = {
+        {".docx",
+         docxPackage(doc()),
+         {{"[Content_Types].xml", 8, {}},
+          {"_rels/.rels", 8, {}},
+          {"word/_rels/document.xml.rels", 8, {}},
+          {"word/document.xml", 8, docxDocumentXml(doc())},
+          {"word/styles.xml", 8, docxStylesXml()},
+          {"word/settings.xml", 8, docxSettingsXml(doc())}}},
+        {".odt",
+         odtPackage(doc()),
+         {{"mimetype", 0, "application/vnd.oasis.opendocument.text"},
+          {"META-INF/manifest.xml", 8, {}},
+          {"content.xml", 8, odtContentXml(doc())},
+          {"styles.xml", 8, odtStylesXml(doc())},
+          {"meta.xml", 8, {}}}},
+    };
+    const bool haveUnzip = !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty();
+    for (const Package &package : packages) {
+        SCOPED_TRACE(package.what);
+        QString error;
+        const QList<ZipEntry> entries = zipEntries(package.archive, &error);
+        EXPECT_EQ(error.toStdString(), "");
+        ASSERT_EQ(entries.size(), package.parts.size());
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const Expected &part = package.parts.at(i);
+            SCOPED_TRACE(part.name);
+            EXPECT_EQ(entries.at(i).name.toStdString(), part.name);
+            EXPECT_EQ(entries.at(i).method, part.method);
+            EXPECT_FALSE(entries.at(i).bytes.isEmpty());
+            if (!part.bytes.isEmpty())
+                EXPECT_EQ(entries.at(i).bytes, part.bytes);
+        }
+        EXPECT_EQ(zipLayoutFaults(package.archive).join(QStringLiteral("; ")).toStdString(), "");
+        if (haveUnzip)
+            EXPECT_EQ(unzipTestFaults(package.archive).toStdString(), "");
+    }
+}
+
 TEST_F(ExportedDocx, OdfpyReadsTheSameParagraphsAndFormats)
 {
     const QString file = path("review.odt");
