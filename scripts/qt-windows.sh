@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Puts what the Windows build needs into a cache folder outside the clone:
 #   <cache>/qt6-win64/   a static Qt for x86_64-w64-mingw32 (Core, Gui, Widgets, PrintSupport, Test)
-#   <cache>/deps/        libzip, static, for the same target (zlib is Debian's libz-mingw-w64-dev)
+#   <cache>/deps/        libzip, static, for the same target, with which the tests read the
+#                        documents back (zlib is Debian's libz-mingw-w64-dev)
 # and, with --hunspell, Hunspell (static) in a folder of its own beside it,
 #   ${ZENIR_CACHE:-$HOME/.cache/zenir}/win64-hunspell<version>-<hash>/
 # The folder is ${ZENIR_CACHE:-$HOME/.cache/zenir}/<name>, <name> made of the versions and a hash
