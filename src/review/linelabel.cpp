@@ -7,8 +7,22 @@ namespace zenir {
 
 LineLabel::LineLabel(QWidget *parent) : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
     // Tab only: a click keeps the focus where the user types.
     setFocusPolicy(Qt::TabFocus);
+}
+
+void LineLabel::setText(const QString &text)
+{
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::NoFocus);
+    QLabel::setText(text);
+    setFocusPolicy(policy);
+}
+
+void LineLabel::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event); // repaints, for the dotted frame
 }
 
 void LineLabel::keyPressEvent(QKeyEvent *event)

@@ -167,7 +167,6 @@ void TForm1::buildPage()
         label->setAlignment(d.alignment);
         label->setWordWrap(d.wordWrap);
         label->setToolTip(hint);
-        label->setTextFormat(Qt::PlainText);
         QFont font(QStringLiteral("Arial"));
         font.setPixelSize(d.pixelSize);
         font.setBold(d.bold);

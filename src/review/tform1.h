@@ -1,5 +1,6 @@
 #pragma once
 
+#include "review/linelabel.h"
 #include "review/page.h"
 #include "review/reviewstate.h"
 
@@ -8,7 +9,6 @@
 #include <functional>
 
 class QAction;
-class QLabel;
 class QMenu;
 class QScrollArea;
 
@@ -74,7 +74,7 @@ public:
 
     // Controls, by their names on the page.
     Memo *memo(int row) const { return m_memos.at(row - 1); }
-    QLabel *label(PageLabel which) const { return m_labels.at(int(which)); }
+    LineLabel *label(PageLabel which) const { return m_labels.at(int(which)); }
     QAction *action(const char *name) const;
     QMenu *popupMenu() const { return m_popup; }
     QWidget *pagePanel() const { return m_panel; }
@@ -130,7 +130,7 @@ private:
     ReviewState &m_state;
     QScrollArea *m_scrollBox = nullptr;
     QWidget *m_panel = nullptr;
-    std::array<QLabel *, pageLabelCount> m_labels{};
+    std::array<LineLabel *, pageLabelCount> m_labels{};
     std::array<Memo *, 5> m_memos{};
     QMenu *m_popup = nullptr;
     Spelling *m_spelling = nullptr;

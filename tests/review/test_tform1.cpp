@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -196,6 +198,37 @@ TEST_F(MainWindow, HeaderAndFooterLinesAreEditedFromTheKeyboard)
     dialogs.inputAnswers = {QStringLiteral("Сидоров С. С.")};
     QTest::keyClick(form->label(PageLabel::Foot_2), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(state.Foot_2, cpText(u"Сидоров С. С."));
+}
+
+TEST_F(MainWindow, LinesLookAsLabelsThatTakeTheFocusWithoutTheirDocument)
+{
+    // A QLabel that takes the focus draws through a text document of its own; the page's
+    // lines must give the same pixels without one, with and without the focus, the wrapped
+    // title lines included.
+    form->setLabelText(PageLabel::Head_51, QByteArray(40, 'a') + ' ' + QByteArray(60, 'b'));
+    for (int i = 0; i < pageLabelCount; ++i) {
+        LineLabel *line = form->label(PageLabel(i));
+        QLabel reference(line->parentWidget());
+        reference.setFocusPolicy(Qt::TabFocus);
+        reference.setTextFormat(Qt::PlainText);
+        reference.setText(line->text());
+        reference.setAlignment(line->alignment());
+        reference.setWordWrap(line->wordWrap());
+        reference.setFont(line->font());
+        reference.setGeometry(line->geometry());
+        ASSERT_FALSE(reference.findChildren<QTextDocument *>().isEmpty()) << "Qt's own way";
+        EXPECT_EQ(line->grab().toImage(), reference.grab().toImage()) << i;
+        line->setFocus();
+        reference.setFocus();
+        EXPECT_TRUE(line->hasFocus());
+        QPixmap framed = reference.grab();
+        QPainter p(&framed);
+        p.setPen(QPen(reference.palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        p.drawRect(reference.rect().adjusted(0, 0, -1, -1));
+        p.end();
+        EXPECT_EQ(line->grab().toImage(), framed.toImage()) << i << " with the focus";
+        EXPECT_TRUE(line->findChildren<QTextDocument *>().isEmpty()) << i;
+    }
 }
 
 TEST_F(MainWindow, OwnDefaultLinesFitTheirLabels)
