@@ -13,24 +13,6 @@
 namespace zenir {
 namespace {
 
-// Lays the document out as a plain-text edit does; a long paragraph keeps its layout.
-class KeepingLayout : public QPlainTextDocumentLayout
-{
-public:
-    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
-
-protected:
-    void documentChanged(int from, int charsRemoved, int charsAdded) override
-    {
-        const QTextDocument *doc = document();
-        for (QTextBlock block = doc->findBlock(from);
-             block.isValid() && block.position() <= from + charsAdded; block = block.next())
-            if (block.length() >= Memo::keptLayoutLength)
-                block.layout()->setCacheEnabled(true);
-        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
-    }
-};
-
 // A piece of a long paragraph carries a number in its block format that differs from the
 // number of the block before it; other blocks carry none. Qt gives a block split by a typed
 // or pasted line break the format of the block it was split from, and a block merged with
@@ -117,7 +99,7 @@ bool isAnyOf(QKeyEvent *event, std::initializer_list<QKeySequence::StandardKey> 
 Memo::Memo(QWidget *parent) : QPlainTextEdit(parent)
 {
     auto *doc = new QTextDocument(this);
-    doc->setDocumentLayout(new KeepingLayout(doc));
+    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
     setDocument(doc);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

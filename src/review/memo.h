@@ -27,8 +27,6 @@ public:
     // A paragraph longer than this is cut into pieces of about pieceLength characters.
     static constexpr int longestPiece = 16 * 1024;
     static constexpr int pieceLength = 8 * 1024;
-    // Paragraphs at least this long keep their layout between uses.
-    static constexpr int keptLayoutLength = 16 * 1024;
 
     // Whether a block of the memo's document is a piece that continues the one before it.
     static bool continuesPrevious(const QTextBlock &block);
