@@ -18,8 +18,8 @@ public:
     QIcon standardIcon(StandardPixmap icon, const QStyleOption *option,
                        const QWidget *widget) const override
     {
-        const bool rtl = (option ? option->direction : QGuiApplication::layoutDirection()) ==
-                         Qt::RightToLeft;
+        const bool rtl =
+            (option ? option->direction : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
         QString name;
         QList<int> sizes;
         if (icon == SP_ToolBarHorizontalExtensionButton) {
@@ -34,10 +34,11 @@ public:
         // Qt's own pictures, read as the PNGs they are: no plugin is asked what they are.
         QIcon result;
         for (int size : sizes) {
-            QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1%2.png")
-                                    .arg(name)
-                                    .arg(size),
-                                "png");
+            QImageReader reader(
+                QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1%2.png")
+                    .arg(name)
+                    .arg(size),
+                "png");
             reader.setAutoDetectImageFormat(false);
             if (const QImage image = reader.read(); !image.isNull())
                 result.addPixmap(QPixmap::fromImage(image));

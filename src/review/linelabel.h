@@ -9,10 +9,10 @@ namespace zenir {
 // Enter edits it, as the double click does.
 //
 // A QLabel that can take the focus lays its text out with a rich-text document of its own,
-// for a text cursor this line never shows; the page's fourteen lines cost a twentieth of the
-// start-up that way. This label is drawn as a plain one, with the same pixels: it takes no
-// focus while its text is set, and its focus-in leaves QLabel's, which makes that document,
-// alone.
+// for a text cursor this line never shows; the page's nine lines cost about a twentieth of
+// the start-up that way. This label is drawn as a plain one, with the same pixels: it takes
+// no focus while its text is set, and its focus-in leaves QLabel's, which makes that
+// document, alone.
 class LineLabel : public QLabel
 {
     Q_OBJECT

@@ -22,12 +22,14 @@ namespace {
 // break to break: a large text's lines are long beside the search's own cost.
 bool breaksAreCrLf(const char *p, qsizetype n)
 {
-    for (const char *cr = p; (cr = static_cast<const char *>(std::memchr(cr, '\r', size_t(p + n - cr))));
-         cr += 2)
-        if (cr + 1 == p + n || cr[1] != '\n')
+    const char *const end = p + n;
+    const auto next = [end](const char *from, char c) {
+        return static_cast<const char *>(std::memchr(from, c, size_t(end - from)));
+    };
+    for (const char *cr = next(p, '\r'); cr; cr = next(cr + 2, '\r'))
+        if (cr + 1 == end || cr[1] != '\n')
             return false;
-    for (const char *lf = p; (lf = static_cast<const char *>(std::memchr(lf, '\n', size_t(p + n - lf))));
-         ++lf)
+    for (const char *lf = next(p, '\n'); lf; lf = next(lf + 1, '\n'))
         if (lf == p || lf[-1] != '\r')
             return false;
     return true;

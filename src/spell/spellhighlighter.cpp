@@ -27,12 +27,13 @@ struct CheckedBlock : QTextBlockUserData
 SpellHighlighter::SpellHighlighter(QTextDocument *document)
     : QObject(document), m_document(document)
 {
-    connect(document, &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
-        if (m_ownPass)
-            return; // our own underlines changed the layouts
-        m_budget = shareOfWork; // every edit of the user's starts a new share of work
-        reformat(from, removed, added);
-    });
+    connect(document, &QTextDocument::contentsChange, this,
+            [this](int from, int removed, int added) {
+                if (m_ownPass)
+                    return;             // our own underlines changed the layouts
+                m_budget = shareOfWork; // every edit of the user's starts a new share of work
+                reformat(from, removed, added);
+            });
     m_idle.setSingleShot(true);
     connect(&m_idle, &QTimer::timeout, this, &SpellHighlighter::checkPending);
 }
@@ -90,11 +91,10 @@ void SpellHighlighter::reformat(int from, int removed, int added)
     if (!block.isValid())
         return;
     const QTextBlock last = m_document->findBlock(from + added + (removed > 0 ? 1 : 0));
-    const int end = last.isValid() ? last.position() + last.length()
-                                   : m_document->characterCount();
+    const int end = last.isValid() ? last.position() + last.length() : m_document->characterCount();
     // A paragraph whose state changed may change how the next one is checked.
-    for (bool stateChanged = false;
-         block.isValid() && (block.position() < end || stateChanged); block = block.next()) {
+    for (bool stateChanged = false; block.isValid() && (block.position() < end || stateChanged);
+         block = block.next()) {
         const int before = block.userState();
         check(block);
         stateChanged = block.userState() != before;

@@ -28,6 +28,26 @@ TEST(SectionFile, LineBreaksBecomeCrLfAndNothingElseChanges)
     EXPECT_EQ(fileBytes(path), text);
 }
 
+TEST(SectionFile, LineBreaksAtEveryPlace)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"\na", "\r\na"},
+        {"a\r", "a\r\n"},
+        {"\r", "\r\n"},
+        {"\n", "\r\n"},
+        {"\r\r\n", "\r\n\r\n"},
+        {"\n\r", "\r\n\r\n"},
+        {"a\r\nb\n", "a\r\nb\r\n"},
+        {"\r\na\r\n", "\r\na\r\n"},
+        {"", ""},
+    };
+    for (const auto &[text, normal] : cases)
+        EXPECT_EQ(normalizeLineBreaks(text), normal) << text.toHex().constData();
+    // A text already in order is handed back as it is, not copied.
+    const QByteArray crLf = "one\r\ntwo\r\n";
+    EXPECT_EQ(normalizeLineBreaks(crLf).constData(), crLf.constData());
+}
+
 TEST(SectionFile, EmptyTextGivesAnEmptyFile)
 {
     QTemporaryDir dir;
@@ -46,9 +66,8 @@ TEST(SectionFile, Failures)
         readSectionFile(missing);
         FAIL() << "a missing file was read";
     } catch (const Error &e) {
-        EXPECT_EQ(e.text(),
-                  QStringLiteral("Cannot open file %1\nНет такого файла.")
-                      .arg(QDir::toNativeSeparators(missing)));
+        EXPECT_EQ(e.text(), QStringLiteral("Cannot open file %1\nНет такого файла.")
+                                .arg(QDir::toNativeSeparators(missing)));
     }
     EXPECT_THROW(readSectionFile(dir.path()), Error);
 
