@@ -172,9 +172,9 @@ void SpellHighlighter::check(QTextBlock block)
     data->length = text.size();
     data->hash = hash;
     data->generation = m_generation;
-    data->misspelled = misspelled;
+    data->misspelled = std::move(misspelled);
     block.setUserState(checkedState);
-    underline(block, misspelled);
+    underline(block, data->misspelled);
 }
 
 void SpellHighlighter::underline(QTextBlock block, const QList<WordSpan> &words)

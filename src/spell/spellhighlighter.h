@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -78,7 +77,7 @@ private:
     QTextCharFormat m_format = misspelledFormat();
     quint64 m_generation = 0; // grows whenever earlier answers no longer hold
     qsizetype m_budget = shareOfWork;
-    QPointer<QTextDocument> m_document;
+    QTextDocument *const m_document; // our parent
     bool m_ownPass = false; // the document's change signals come from our own rechecking
     QTextCursor m_resume;   // the first paragraph that waits; moves with the text
     QTimer m_idle;
