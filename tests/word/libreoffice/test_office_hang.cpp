@@ -238,16 +238,26 @@ TEST_F(OfficeHang, AStartStoppedAsItsPipeAppearsEndsWithinItsBound)
     };
 
     // Stops every process of the start the moment the office's pipe exists, before it can
-    // answer through it.
+    // answer through it. The processes are looked up while the pipe is awaited: looking them
+    // up only once it existed left a quick office the time to answer.
     const QString pipeFile =
         QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(uint(::getuid())).arg(pipe);
+    const QStringList mention{QStringLiteral("name=%1;").arg(pipe)};
     std::atomic<bool> stopped{false}, over{false};
     std::thread stopper([&] {
-        while (!over && !QFileInfo::exists(pipeFile))
+        QList<qint64> known;
+        QElapsedTimer sinceLookup;
+        while (!over && !QFileInfo::exists(pipeFile)) {
+            if (!sinceLookup.isValid() || sinceLookup.elapsed() >= 20) {
+                known = processesMentioning(mention);
+                sinceLookup.start();
+            }
             QThread::usleep(200);
+        }
         if (over)
             return;
-        signalAll(processesMentioning({QStringLiteral("name=%1;").arg(pipe)}), SIGSTOP);
+        signalAll(known, SIGSTOP);
+        signalAll(processesMentioning(mention), SIGSTOP); // any started since the last look
         stopped = true;
     });
 
