@@ -267,7 +267,9 @@ void Memo::tidy(const Roles &roles, int from, int to)
     // it began, and its role, as they were; but Qt gives a block split by a typed or pasted
     // line break the format of the block it was split from, and a block merged with an empty
     // one before it its own.
-    const int begun = from >= roles.block ? roles.block : from >= roles.previous ? roles.previous : -1;
+    const int begun = from >= roles.block      ? roles.block
+                      : from >= roles.previous ? roles.previous
+                                               : -1;
     const bool wasContinued = from >= roles.block ? roles.continued : roles.previousContinued;
     QList<std::pair<int, bool>> roleChanges;
     for (QTextBlock b = first; b.isValid(); b = b.next()) {
@@ -441,12 +443,27 @@ void Memo::inputMethodEvent(QInputMethodEvent *event)
     event->setAccepted(replaced.isAccepted());
 }
 
+namespace {
+
+// Nothing to paste: nobody owns the clipboard (after a login, or once the program that copied
+// has quit), its owner gives no data, or the data holds no text. Qt 6.4's text control
+// crashes on such data from the X clipboard, so it never gets it.
+bool holdsNoText(const QMimeData *source)
+{
+    return !source || !source->hasText() || source->text().isEmpty();
+}
+
+} // namespace
+
+bool Memo::canInsertFromMimeData(const QMimeData *source) const
+{
+    return !holdsNoText(source);
+}
+
 void Memo::insertFromMimeData(const QMimeData *source)
 {
-    if (!source || !source->hasText()) {
-        QPlainTextEdit::insertFromMimeData(source);
+    if (holdsNoText(source))
         return;
-    }
     const QString text = source->text();
     const QString held = cp::representable(text);
     if (held == text) {

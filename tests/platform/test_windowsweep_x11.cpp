@@ -1,6 +1,7 @@
 // The sweep against real X windows owned by helper processes, on an X server of the test's
 // own: the display the tests were started from, with the developer's windows, is never swept.
 #include "platform/windowsweep.h"
+#include "support/privatexserver.h"
 
 #include <QFile>
 #include <QProcess>
@@ -11,38 +12,6 @@
 using namespace zenir;
 
 namespace {
-
-// Xvfb on a free display number, which it reports once it accepts clients.
-class PrivateXServer
-{
-public:
-    PrivateXServer()
-    {
-        m_server.setStandardErrorFile(QProcess::nullDevice());
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QByteArray number;
-        while (!number.endsWith('\n') && m_server.waitForReadyRead(20000))
-            number += m_server.readAllStandardOutput();
-        if (number.endsWith('\n'))
-            m_display = QByteArray(':' + number.trimmed());
-    }
-    ~PrivateXServer()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(10000))
-            m_server.kill();
-        m_server.waitForFinished();
-    }
-
-    // ":N", or empty when the server did not start.
-    QByteArray display() const { return m_display; }
-
-private:
-    QProcess m_server;
-    QByteArray m_display;
-};
 
 // DISPLAY names another server while it lives: the sweep and the helpers started meanwhile
 // connect there.
