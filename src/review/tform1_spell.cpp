@@ -8,8 +8,22 @@ namespace zenir {
 void TForm1::startSpelling()
 {
     connect(m_spelling, &Spelling::loaded, this, &TForm1::showSpellingState);
-    m_spelling->start(dictionaryFolder(), startDirFile(m_state, QStringLiteral("Zenir.dic")));
+    m_spelling->start(dictionaryFolder(), [this] { return personalDictionaryPath(); });
     showSpellingState();
+}
+
+QString TForm1::personalDictionaryPath()
+{
+    followStartFolder(m_state);
+    return startDirFile(m_state, QStringLiteral("Zenir.dic"));
+}
+
+QString TForm1::writeSpellingAtEnd()
+{
+    if (m_spelling->writeAtEnd())
+        return {};
+    return Spelling::unwrittenNote(m_spelling->unwrittenWords(),
+                                   startDirFile(m_state, QStringLiteral("Zenir.dic")));
 }
 
 void TForm1::showSpellingState()

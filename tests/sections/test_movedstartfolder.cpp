@@ -22,8 +22,8 @@ struct MovedStartFolder : FormFixture
     void SetUp() override
     {
         putFile(start + QStringLiteral("/About/Default.abt"), "about");
-        QDir::setCurrent(start);
-        form = std::make_unique<TForm1>(state);
+        startFolder = start;
+        startForm(false);
         dialogs.messages.clear();
     }
 
