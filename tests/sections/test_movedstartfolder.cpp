@@ -4,6 +4,7 @@
 #include "platform/profilefile.h"
 #include "review/tform1.h"
 #include "support/formfixture.h"
+#include "word/documentwindow.h"
 
 #include <QAction>
 #include <QDirIterator>
@@ -142,4 +143,13 @@ TEST_F(MovedStartFolder, ARemovedFolderIsSaidToBeGoneAndNothingIsMade)
     EXPECT_EQ(dialogs.messages[4].kind, MessageKind::Confirmation) << "closing still asks";
 
     EXPECT_TRUE(everything().isEmpty()) << everything().join(u' ').toStdString();
+}
+
+// The built-in editor's save dialog starts in the start folder under its name now.
+TEST_F(MovedStartFolder, TheDocumentSaveDialogStartsInTheRenamedFolder)
+{
+    DocumentWindow::setStartFolder({});
+    EXPECT_EQ(DocumentWindow::saveFolder(), start);
+    ASSERT_TRUE(QDir().rename(start, renamed));
+    EXPECT_EQ(DocumentWindow::saveFolder(), renamed);
 }
