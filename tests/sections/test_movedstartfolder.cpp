@@ -10,6 +10,9 @@
 #include <QDirIterator>
 #include <gtest/gtest.h>
 
+// Windows lets nobody rename or remove a folder that is a process's current folder.
+#ifndef Q_OS_WIN
+
 using namespace zenir;
 using namespace Qt::StringLiterals;
 
@@ -153,3 +156,5 @@ TEST_F(MovedStartFolder, TheDocumentSaveDialogStartsInTheRenamedFolder)
     ASSERT_TRUE(QDir().rename(start, renamed));
     EXPECT_EQ(DocumentWindow::saveFolder(), renamed);
 }
+
+#endif

@@ -389,7 +389,8 @@ TEST_F(SpellWindow, AWordThatCannotBeWrittenWaitsForTheNextWrite)
     ASSERT_EQ(underlined(1).size(), 3);
     addToDictionary(1, u"Хабраслово"_s);
     EXPECT_EQ(dialogs.errors(),
-              QStringList{u"Cannot create file %1\nФайл только для чтения.\n"_s.arg(dic) +
+              QStringList{u"Cannot create file %1\nФайл только для чтения.\n"_s.arg(
+                              QDir::toNativeSeparators(dic)) +
                           keptNote(u"Хабраслово"_s)});
     EXPECT_EQ(underlined(1).size(), 2) << "right for this run";
     EXPECT_EQ(fileBytes(dic), cpText(u"Зенирка\r\n"));
@@ -427,13 +428,15 @@ TEST_F(SpellWindow, AWordAddedOnAFullDiskIsWrittenAtTheEnd)
     addToDictionary(2, u"Хабраслово"_s);
     const QString dic = startFolder + u"/Zenir.dic"_s;
     EXPECT_EQ(dialogs.errors(),
-              QStringList{u"Cannot create file %1\nНа диске нет свободного места.\n"_s.arg(dic) +
+              QStringList{u"Cannot create file %1\nНа диске нет свободного места.\n"_s.arg(
+                              QDir::toNativeSeparators(dic)) +
                           keptNote(u"Хабраслово"_s)});
     ASSERT_TRUE(QFile::remove(filler));
     EXPECT_EQ(closeWith(MessageAnswer::Yes), std::pair(closeQuestion, true));
     EXPECT_EQ(fileBytes(dic), cpText(u"Хабраслово\r\n"));
 }
 
+#ifndef Q_OS_WIN // where a process's current folder can be renamed and removed
 // The personal dictionary goes where the start folder is now; where it is gone, nothing is
 // written anywhere, and the close question names the word that is lost.
 TEST_F(SpellWindow, ThePersonalDictionaryFollowsTheStartFolder)
@@ -459,3 +462,4 @@ TEST_F(SpellWindow, ThePersonalDictionaryFollowsTheStartFolder)
     EXPECT_EQ(dialogs.errors().size(), 2) << "closing says the folder is gone";
     EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "nothing made anywhere";
 }
+#endif
