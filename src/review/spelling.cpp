@@ -96,7 +96,6 @@ void Spelling::takeSpeller(std::shared_ptr<Speller> speller)
         m_speller = std::move(speller);
         for (const QString &word : std::as_const(m_unwritten))
             m_speller->add(word); // not in the file the speller read
-
         for (SpellHighlighter *h : std::as_const(m_highlighters))
             h->setSpeller(m_speller.get());
     } else {

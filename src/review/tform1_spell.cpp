@@ -4,6 +4,14 @@
 #include "spell/speller.h"
 
 namespace zenir {
+namespace {
+
+QString personalDictionary(const ReviewState &state)
+{
+    return startDirFile(state, QStringLiteral("Zenir.dic"));
+}
+
+} // namespace
 
 void TForm1::startSpelling()
 {
@@ -15,15 +23,14 @@ void TForm1::startSpelling()
 QString TForm1::personalDictionaryPath()
 {
     followStartFolder(m_state);
-    return startDirFile(m_state, QStringLiteral("Zenir.dic"));
+    return personalDictionary(m_state);
 }
 
 QString TForm1::writeSpellingAtEnd()
 {
     if (m_spelling->writeAtEnd())
         return {};
-    return Spelling::unwrittenNote(m_spelling->unwrittenWords(),
-                                   startDirFile(m_state, QStringLiteral("Zenir.dic")));
+    return Spelling::unwrittenNote(m_spelling->unwrittenWords(), personalDictionary(m_state));
 }
 
 void TForm1::showSpellingState()

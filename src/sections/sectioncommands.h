@@ -27,7 +27,8 @@ bool folderHoldsSectionFile(const ReviewState &state, int row);
 void loadToMemo(ReviewState &state, Page &page);
 
 // The save command of the current section: writes the memo's text to the chosen file
-// and remembers its path; the dialog opens in the section's folder, made when missing. writeConfig runs at the end unless the write failed.
+// and remembers its path; the dialog opens in the section's folder, made when missing.
+// writeConfig runs at the end unless the write failed.
 void saveFromMemo(ReviewState &state, Page &page, const std::function<void()> &writeConfig);
 
 // Edits the header or footer line of the label named labelName (the second box for the
