@@ -18,6 +18,7 @@ void TForm1::HelpMe()
     // Shown in a window of the program's own on every system: the file is Windows-1251, which
     // neither the desktop's viewers nor an editor of another code page read as such, and
     // Windows may have no program for .txt at all.
+    followStartFolder(m_state);
     showHelpFile(this, helpFileUrl(m_state).toLocalFile());
 }
 

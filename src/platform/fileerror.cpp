@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -25,14 +24,30 @@ QString notWritable(const QFileInfo &info, const QString &readOnly, const QStrin
 
 } // namespace
 
-QString fileErrorReason(const QString &path, FileAccess access, int systemError)
+QString systemErrorReason(int error)
 {
-    switch (systemError) {
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("Нет такого файла или папки: возможно, папка удалена или "
+                              "переименована.");
+    case ENOTDIR:
+        return QStringLiteral("Одна из папок пути на деле не папка, а файл.");
+    case EISDIR:
+        return QStringLiteral("Это папка, а не файл.");
+    case ELOOP:
+        return QStringLiteral("В пути слишком много символических ссылок, или ссылка ведёт "
+                              "сама на себя.");
+    case EXDEV:
+        return QStringLiteral("Файл нельзя перенести на другой диск переименованием.");
+    case EMLINK:
+        return QStringLiteral("Слишком много ссылок: в папке слишком много вложенных папок или "
+                              "у файла слишком много имён.");
     case ENOSPC:
+        return QStringLiteral("На диске нет свободного места.");
 #ifdef EDQUOT
     case EDQUOT:
+        return QStringLiteral("Исчерпана дисковая квота пользователя.");
 #endif
-        return QStringLiteral("На диске нет свободного места.");
     case EFBIG:
         return QStringLiteral("Файл стал бы больше, чем позволяют диск или система.");
 #ifdef EROFS
@@ -43,8 +58,54 @@ QString fileErrorReason(const QString &path, FileAccess access, int systemError)
         return QStringLiteral("Ошибка ввода-вывода: диск неисправен или отключён.");
     case ENAMETOOLONG:
         return QStringLiteral("Слишком длинное имя файла.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Доступ запрещён.");
+    case EEXIST:
+        return QStringLiteral("Файл с таким именем уже есть.");
+    case EBUSY:
+        return QStringLiteral("Файл или папка заняты системой или другой программой.");
+#ifdef ETXTBSY
+    case ETXTBSY:
+        return QStringLiteral("Файл занят: это работающая программа.");
+#endif
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Открыто слишком много файлов.");
+    case ENOMEM:
+        return QStringLiteral("Не хватает памяти.");
+    case EINVAL:
+        return QStringLiteral("Недопустимое имя файла или действие с ним.");
+    case EAGAIN:
+        return QStringLiteral("Файл временно недоступен: его заняла другая программа.");
+    case EINTR:
+        return QStringLiteral("Действие прервано.");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("Устройство недоступно.");
+#ifdef ESTALE
+    case ESTALE:
+        return QStringLiteral("Файл на сетевом диске больше недоступен.");
+#endif
     default:
+        return QStringLiteral("Ошибка системы номер %1.").arg(error);
+    }
+}
+
+QString fileErrorReason(const QString &path, FileAccess access, int systemError)
+{
+    // Errors that say all by themselves; the others are told more exactly by what the file
+    // system shows of the file and its folder.
+    switch (systemError) {
+    case 0:
+    case ENOENT:
+    case ENOTDIR:
+    case EISDIR:
+    case EACCES:
+    case EPERM:
         break;
+    default:
+        return systemErrorReason(systemError);
     }
 
     const QFileInfo info(path);
@@ -71,12 +132,11 @@ QString fileErrorReason(const QString &path, FileAccess access, int systemError)
         if (!info.isReadable())
             return QStringLiteral("Нет прав на чтение этого файла.");
     }
-    if (systemError == 0 || systemError == EACCES || systemError == EPERM)
-        return QStringLiteral("Доступ запрещён.");
-    QString text = QString::fromLocal8Bit(std::strerror(systemError)).trimmed();
-    while (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return QStringLiteral("Ошибка системы: %1.").arg(text);
+    // The folder is seen, yet the system finds nothing: a removed folder that is still some
+    // process's current folder (or held open) looks as if it were there.
+    if (systemError == ENOENT)
+        return QStringLiteral("Папки файла больше нет: она удалена.");
+    return systemErrorReason(systemError == 0 ? EACCES : systemError);
 }
 
 QString fileErrorText(const QString &firstLine, const QString &path, FileAccess access,
@@ -92,7 +152,7 @@ QString readFailureReason(ReadFailure failure, const QString &path, const QStrin
     case ReadFailure::TooLarge:
         return tooLarge;
     case ReadFailure::Read:
-        return QStringLiteral("Ошибка чтения: %1").arg(systemError);
+        return QStringLiteral("Чтение прервано. %1").arg(systemError);
     case ReadFailure::None:
     case ReadFailure::Open:
     case ReadFailure::NotRegular:

@@ -13,16 +13,20 @@ enum class FileAccess { Read, Write };
 // file or folder, no space left, no such folder, a folder or a device given as the file,
 // access denied. systemError is the error number of the call that failed (errno), or 0
 // when the program refused by its own rules; what the file system shows of the file and
-// its folder tells the rest. The system's own text appears only after a Russian lead.
+// its folder tells the rest.
 QString fileErrorReason(const QString &path, FileAccess access, int systemError = 0);
+
+// The Russian sentence for an error number of the system (errno): the system's own text is
+// English under the C locale. One the program does not expect gets a sentence with the number.
+QString systemErrorReason(int error);
 
 // The message: firstLine, then the reason on a line of its own.
 QString fileErrorText(const QString &firstLine, const QString &path, FileAccess access,
                       int systemError = 0);
 
 // Why readRegularFile() gave failure for path: fileErrorReason()'s words for a file that
-// does not open or is no regular file, the system's text after a Russian lead for a failed
-// read, and tooLarge for a file over the limit (what the limit is for is the caller's to say).
+// does not open or is no regular file, its error after a Russian lead for a failed read, and
+// tooLarge for a file over the limit (what the limit is for is the caller's to say).
 QString readFailureReason(ReadFailure failure, const QString &path, const QString &systemError,
                           const QString &tooLarge);
 

@@ -86,9 +86,31 @@ protected:
     }
 };
 
+// The folder itself when it is there, else the nearest one above it that is.
+QString nearestFolder(const QString &folder)
+{
+    QString nearest = QDir::cleanPath(folder);
+    while (!QFileInfo(nearest).isDir()) {
+        const QString up = QFileInfo(nearest).path();
+        if (up == nearest)
+            break;
+        nearest = up;
+    }
+    return nearest;
+}
+
 std::optional<QString> runFileDialog(const FileDialogRequest &request, bool save)
 {
-    FileDialog dialog(parentWindow(), request.title, request.folder);
+    QString folder = request.folder;
+    if (save && !folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        // Qt would show another folder without a word, and a file saved at once would land
+        // there: the user is told, and starts from the nearest folder above.
+        QMessageBox::warning(parentWindow(), request.title,
+                             QStringLiteral("Папки %1 нет.\nВыберите, куда сохранить файл.")
+                                 .arg(QDir::toNativeSeparators(folder)));
+        folder = nearestFolder(folder);
+    }
+    FileDialog dialog(parentWindow(), request.title, folder);
     dialog.confirmNewFile = request.confirmNewFile;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -9,7 +9,6 @@
 #include <windows.h>
 #else
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,7 +147,7 @@ ReadFailure readRegularFile(const QString &path, qint64 maxSize, QByteArray *byt
             got = ::read(fd.get(), to, size_t(room));
         while (got < 0 && errno == EINTR);
         if (got < 0 && error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            *error = systemErrorReason(errno);
         return qsizetype(got);
     });
 }

@@ -17,7 +17,8 @@ enum class ReadFailure {
 // file is read, and nothing waits: a device, FIFO or socket is refused from what the file
 // system says of it, and the file is opened without blocking and checked again once open,
 // so a name that changes in between cannot make the read hang or run without end. On a
-// read failure error holds the system's text.
+// read failure error holds why, in Russian (on Windows the system's own text, in the
+// system's language).
 ReadFailure readRegularFile(const QString &path, qint64 maxSize, QByteArray *bytes, QString *error);
 
 } // namespace zenir

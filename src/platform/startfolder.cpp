@@ -1,5 +1,7 @@
 #include "platform/startfolder.h"
 
+#include "platform/fileerror.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,7 +17,6 @@
 // clang-format on
 #else
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -97,27 +98,6 @@ QString installedTextsFolder(const QString &programFolder)
     return QFileInfo::exists(folder + QStringLiteral("/Read_Me.txt")) ? folder : QString();
 }
 
-namespace {
-
-#ifndef Q_OS_WIN
-constexpr char ownCurrentFolder[] = "/proc/self/cwd";
-
-// The current folder's name as the system holds it.
-QByteArray currentFolderBytes()
-{
-    QByteArray name(4096, Qt::Uninitialized);
-    while (!::getcwd(name.data(), size_t(name.size()))) {
-        if (errno != ERANGE)
-            return {};
-        name.resize(name.size() * 2);
-    }
-    name.truncate(qsizetype(std::strlen(name.constData())));
-    return name;
-}
-#endif
-
-} // namespace
-
 QString enterFolder(const FolderArgument &folder)
 {
     const QString shown = QDir::toNativeSeparators(QDir::current().absoluteFilePath(folder.text));
@@ -140,8 +120,7 @@ QString enterFolder(const FolderArgument &folder)
         case EACCES:
             return QStringLiteral("Нет доступа к папке %1.").arg(shown);
         default:
-            return QStringLiteral("Папка %1 не открыта: %2.")
-                .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+            return QStringLiteral("Папка %1 не открыта. %2").arg(shown, systemErrorReason(errno));
         }
     }
 #endif
@@ -190,26 +169,6 @@ bool FolderReturn::back() const
     return m_fd >= 0 && ::fchdir(m_fd) == 0;
 }
 #endif
-
-QString currentFolderPath()
-{
-#ifndef Q_OS_WIN
-    const QByteArray bytes = currentFolderBytes();
-    if (QFile::encodeName(QFile::decodeName(bytes)) != bytes)
-        return QString::fromLatin1(ownCurrentFolder);
-#endif
-    return QDir::toNativeSeparators(QDir::currentPath());
-}
-
-QString shownPath(const QString &path)
-{
-#ifndef Q_OS_WIN
-    const QLatin1String own(ownCurrentFolder);
-    if (path.startsWith(own) && (path.size() == own.size() || path[own.size()] == u'/'))
-        return QDir::currentPath() + path.mid(own.size());
-#endif
-    return QDir::toNativeSeparators(path);
-}
 
 StartFolderFacts userFolders()
 {

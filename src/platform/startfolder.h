@@ -100,9 +100,43 @@ private:
 // the files below it keep every byte of their names.
 QString currentFolderPath();
 
-// A path as the user is shown it: native separators, and the current folder's name (with
-// replacement characters where it is not UTF-8) in place of "/proc/self/cwd".
+// The current folder's name as the user knows it: its path, or, where it has been removed
+// meanwhile, the path it had.
+QString currentFolderName();
+
+// A path as the user is shown it: absolute, with native separators, and a folder's name
+// (with replacement characters where it is not UTF-8) in place of "/proc/self/cwd" and of
+// a HeldFolder's "/proc/self/fd/N".
 QString shownPath(const QString &path);
+
+// The start folder held by the folder itself rather than by its name, so that the program
+// writes in it and nowhere else: renamed (or moved on its disk) while the program runs, it
+// is found under its new name; removed, or moved to another disk (which copies it), it is
+// gone. Windows lets nobody rename or remove a process's current folder, as the start folder
+// is, so there it stays where it is.
+class HeldFolder
+{
+public:
+    // path: an existing folder, as currentFolderPath() gives it.
+    explicit HeldFolder(const QString &path);
+    ~HeldFolder();
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+
+    enum class Where { Same, Moved, Gone };
+    // Where the folder is now; after Moved path() gives its new name. A path that names
+    // another folder now (one made in its place) is not the folder.
+    Where follow();
+    // The folder by a path that opens it: native separators, or where its new name is not
+    // UTF-8, "/proc/self/fd/N" (as currentFolderPath() gives "/proc/self/cwd").
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+#ifndef Q_OS_WIN
+    int m_fd = -1;
+#endif
+};
 
 // The installed help and sample texts: on Windows beside the program itself (the download's
 // and the installer's layout), elsewhere in <prefix>/share/zenir; empty where they are not.

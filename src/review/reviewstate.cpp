@@ -2,9 +2,11 @@
 
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/startfolder.h"
 #include "review/sectiontable.h"
 
 #include <QDir>
+#include <utility>
 
 namespace zenir {
 
@@ -70,13 +72,24 @@ QString startDirFile(const ReviewState &state, const QString &name)
 
 namespace {
 
-// The start directory as a prefix of cleaned paths: ends in "/".
-QString startDirPrefix(const ReviewState &state)
+// The path relative to the folder, names separated by "/", where it lies in the folder ("."
+// and ".." resolved, a link not followed); empty otherwise.
+QString pathBelow(const QString &folder, const QString &path)
 {
-    QString prefix = QDir::cleanPath(QDir::fromNativeSeparators(state.StartDir));
+    if (folder.isEmpty() || path.isEmpty() || QDir::isRelativePath(path))
+        return {};
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
+    QString prefix = QDir::cleanPath(QDir::fromNativeSeparators(folder));
     if (!prefix.endsWith(u'/'))
         prefix += u'/';
-    return prefix;
+    const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    if (!cleaned.startsWith(prefix, names) || cleaned.size() == prefix.size())
+        return {};
+    return cleaned.mid(prefix.size());
 }
 
 } // namespace
@@ -90,18 +103,8 @@ bool inStartDir(const ReviewState &state, const QString &path)
 
 QString storedPathForm(const ReviewState &state, const QString &path)
 {
-    if (state.StartDir.isEmpty() || path.isEmpty() || QDir::isRelativePath(path))
-        return path;
-#ifdef Q_OS_WIN
-    constexpr Qt::CaseSensitivity names = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity names = Qt::CaseSensitive;
-#endif
-    const QString prefix = startDirPrefix(state);
-    const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
-    if (!cleaned.startsWith(prefix, names) || cleaned.size() == prefix.size())
-        return path;
-    return cleaned.mid(prefix.size());
+    const QString below = pathBelow(state.StartDir, path);
+    return below.isEmpty() ? path : below;
 }
 
 QString pathFromStored(const ReviewState &state, const QString &stored)
@@ -120,6 +123,34 @@ QString defaultPath(const ReviewState &state, int row)
 {
     return sectionFolder(state, row) + QStringLiteral("Default.") +
            QLatin1String(sectionRow(row).extension);
+}
+
+void holdStartFolder(ReviewState &state)
+{
+    state.startFolder = std::make_shared<HeldFolder>(state.StartDir);
+}
+
+void followStartFolder(ReviewState &state)
+{
+    HeldFolder *held = state.startFolder.get();
+    if (!held || held->path() != state.StartDir)
+        return;
+    switch (held->follow()) {
+    case HeldFolder::Where::Same:
+        return;
+    case HeldFolder::Where::Gone:
+        throw Error(QStringLiteral("Рабочая папка %1 удалена или перенесена на другой диск; "
+                                   "программа не пишет в неё и не создаёт её заново.")
+                        .arg(shownPath(state.StartDir)));
+    case HeldFolder::Where::Moved:
+        break;
+    }
+    const QString old = std::exchange(state.StartDir, held->path());
+    for (int row = 1; row <= sectionCount; ++row) {
+        QString &path = state.parField(row);
+        if (const QString below = pathBelow(old, path); !below.isEmpty())
+            path = startDirFile(state, QDir::toNativeSeparators(below));
+    }
 }
 
 } // namespace zenir

@@ -11,6 +11,7 @@ namespace zenir {
 
 // The word processor's session, known here only by name: the engines live above the review.
 class WordBasic;
+class HeldFolder;
 
 // Everything the program knows about the review except the section texts,
 // which live in the page's five memos. Texts are Windows-1251 bytes.
@@ -53,6 +54,9 @@ struct ReviewState
     // The start directory by a path that opens it (see currentFolderPath()): native
     // separators, never cut; shownPath() gives what the user sees of it.
     QString StartDir;
+    // The folder StartDir named when the window was made, held to follow it (see
+    // followStartFolder()); none where StartDir is set otherwise.
+    std::shared_ptr<HeldFolder> startFolder;
     quint8 CurrentSection = 0; // 0 none, 1..5 a row of the section table
     std::shared_ptr<WordBasic> WordBasicSession;
     // Paths the user has been told the settings file cannot keep; each is told once.
@@ -62,6 +66,14 @@ struct ReviewState
     QString &parField(int row);
     const QString &parField(int row) const;
 };
+
+// Holds the folder StartDir names as the start folder.
+void holdStartFolder(ReviewState &state);
+// Before a command reads or writes in the start folder: a folder renamed meanwhile gives
+// StartDir and the section paths under its old name its new name; one that is gone throws
+// Error naming it, so that nothing is written under its old name or anywhere else. Nothing
+// is looked at when StartDir is no longer the folder held.
+void followStartFolder(ReviewState &state);
 
 // " '" + Head_51 + " " + Head_52 + "' ", cut at 255.
 Text255 titleLine(const Text255 &head51, const Text255 &head52);

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/guard.h"
+#include "platform/startfolder.h"
 #include "review/memo.h"
 #include "spell/speller.h"
 #include "spell/spellhighlighter.h"
@@ -51,10 +52,10 @@ void Spelling::attach(QPlainTextEdit *memo)
     m_highlighters.append(highlighter);
 }
 
-void Spelling::start(const QString &folder, const QString &personalPath)
+void Spelling::start(const QString &folder, std::function<QString()> personalPath)
 {
     m_folder = folder;
-    m_personalPath = personalPath;
+    m_personalPath = std::move(personalPath);
     m_reason = Speller::missingReason(folder);
     m_started = true;
     if (m_checking && m_reason.isEmpty())
@@ -65,9 +66,13 @@ void Spelling::start(const QString &folder, const QString &personalPath)
 
 void Spelling::load()
 {
+    // The personal words are read where the start folder is now. One that is gone is said to
+    // be, holds no words to read and takes none: the dictionaries still serve.
+    QString personalPath;
+    guarded([&] { personalPath = m_personalPath(); });
     // Hunspell reads its dictionaries for a few tenths of a second; the window does not wait.
     auto result = std::make_shared<std::shared_ptr<Speller>>();
-    m_loader = QThread::create([folder = m_folder, personalPath = m_personalPath, result] {
+    m_loader = QThread::create([folder = m_folder, personalPath, result] {
         auto speller = std::make_shared<Speller>(folder);
         if (speller->isAvailable())
             speller->loadPersonal(personalPath);
@@ -89,6 +94,8 @@ void Spelling::takeSpeller(std::shared_ptr<Speller> speller)
         releaseFreedMemory();
     } else if (speller->isAvailable()) {
         m_speller = std::move(speller);
+        for (const QString &word : std::as_const(m_unwritten))
+            m_speller->add(word); // not in the file the speller read
         for (SpellHighlighter *h : std::as_const(m_highlighters))
             h->setSpeller(m_speller.get());
     } else {
@@ -166,6 +173,18 @@ void Spelling::removeMenuItems(QMenu *menu, const QList<QAction *> &items)
     }
 }
 
+namespace {
+
+QString quoted(const QStringList &words)
+{
+    QStringList out;
+    for (const QString &word : words)
+        out.append(u'«' + word + u'»');
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 void Spelling::addWord(const QString &word)
 {
     if (!m_speller)
@@ -173,7 +192,61 @@ void Spelling::addWord(const QString &word)
     m_speller->add(word);
     for (SpellHighlighter *h : std::as_const(m_highlighters))
         h->recheck();
-    m_speller->savePersonal(m_personalPath);
+    if (!m_unwritten.contains(word))
+        m_unwritten.append(word);
+    try {
+        writePersonal();
+    } catch (const Error &e) {
+        const bool one = m_unwritten.size() == 1;
+        throw Error(e.text() + u'\n' +
+                    (one ? QStringLiteral("Слово %1 остаётся в словаре до конца работы и будет "
+                                          "записано при следующем добавлении слова или при "
+                                          "выходе из программы.")
+                         : QStringLiteral("Слова %1 остаются в словаре до конца работы и будут "
+                                          "записаны при следующем добавлении слова или при "
+                                          "выходе из программы."))
+                        .arg(quoted(m_unwritten)));
+    }
+}
+
+void Spelling::writePersonal()
+{
+    const QString path = m_personalPath();
+    if (m_speller) {
+        m_speller->savePersonal(path);
+    } else {
+        // Checking is off, and the speller with its words freed: the file's words and the
+        // waiting ones, by a speller without dictionaries.
+        Speller words{QString()};
+        words.loadPersonal(path);
+        for (const QString &word : std::as_const(m_unwritten))
+            words.add(word);
+        words.savePersonal(path);
+    }
+    m_unwritten.clear();
+}
+
+bool Spelling::writeAtEnd()
+{
+    if (m_unwritten.isEmpty())
+        return true;
+    // The close question tells what stays unwritten; a box of its own would only come first.
+    try {
+        writePersonal();
+    } catch (const Error &) {
+        return false;
+    }
+    return true;
+}
+
+QString Spelling::unwrittenNote(const QStringList &words, const QString &file)
+{
+    return (words.size() == 1
+                ? QStringLiteral("Слово %1 не записано в личный словарь %2 и пропадёт, если "
+                                 "закончить работу.")
+                : QStringLiteral("Слова %1 не записаны в личный словарь %2 и пропадут, если "
+                                 "закончить работу."))
+        .arg(quoted(words), shownPath(file));
 }
 
 } // namespace zenir

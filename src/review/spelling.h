@@ -3,6 +3,8 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -29,10 +31,12 @@ public:
 
     void attach(QPlainTextEdit *memo);
 
-    // Loads the dictionaries of the folder and the personal dictionary at personalPath, in
+    // Loads the dictionaries of the folder and the personal dictionary at personalPath(), in
     // the background, when checking is on; otherwise when it is switched on. loaded()
-    // follows each load, and start() itself when nothing is to be loaded.
-    void start(const QString &folder, const QString &personalPath);
+    // follows each load, and start() itself when nothing is to be loaded. personalPath() is
+    // asked again at each load and save, as the start folder may have moved; it throws Error
+    // when the file's folder is gone.
+    void start(const QString &folder, std::function<QString()> personalPath);
     // Whether no dictionaries are being loaded.
     bool isLoaded() const { return m_started && !m_loader; }
     // Whether words can be checked: until loading ends, whether the dictionary files exist.
@@ -52,8 +56,15 @@ public:
     static void removeMenuItems(QMenu *menu, const QList<QAction *> &items);
 
     // The personal dictionary: the word is right from now on and the file is written anew.
-    // Throws Error when the file cannot be written (the word stays right for this run).
+    // A word that cannot be written stays right for this run and waits: the Error thrown
+    // says so, and the next write of the file, or the one at the end, takes it.
     void addWord(const QString &word);
+    // The words added but not yet written to the personal dictionary.
+    const QStringList &unwrittenWords() const { return m_unwritten; }
+    // At the end of the work: writes the words that wait. False when some stay unwritten.
+    bool writeAtEnd();
+    // For the close question: the words that stay unwritten in file and will be lost.
+    static QString unwrittenNote(const QStringList &words, const QString &file);
 
 Q_SIGNALS:
     void loaded();
@@ -61,12 +72,14 @@ Q_SIGNALS:
 private:
     void load();
     void takeSpeller(std::shared_ptr<Speller> speller);
+    void writePersonal();
 
     QList<SpellHighlighter *> m_highlighters;
     std::shared_ptr<Speller> m_speller;
     QString m_reason;
     QString m_folder;
-    QString m_personalPath;
+    std::function<QString()> m_personalPath;
+    QStringList m_unwritten;
     QThread *m_loader = nullptr; // while the dictionaries load
     bool m_checking = true;
     bool m_started = false;

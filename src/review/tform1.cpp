@@ -356,6 +356,7 @@ void TForm1::FormCreate()
 {
     guarded([this] {
         m_state.StartDir = currentFolderPath();
+        holdStartFolder(m_state);
         for (int row = 1; row <= sectionCount; ++row)
             m_state.parField(row) = defaultPath(m_state, row);
         // A section file that cannot be read is reported; the page is still made up.

@@ -123,6 +123,11 @@ private:
     QAction *checkAction(CheckItem item) const;
     void startSpelling();
     void showSpellingState();
+    // The personal dictionary in the start folder where it is now (see followStartFolder()).
+    QString personalDictionaryPath();
+    // Writes the personal dictionary's waiting words; answers, for the close question, which
+    // stay unwritten, or nothing.
+    QString writeSpellingAtEnd();
     void showHyphenationState();
     // Greys an option item whose feature cannot work here; its tooltip says why.
     void showUnavailable(const char *name, const QString &reason);

@@ -3,8 +3,8 @@
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
-#include "platform/startfolder.h"
 #include "platform/fileerror.h"
+#include "platform/startfolder.h"
 #include "review/page.h"
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
@@ -54,9 +54,8 @@ void createDefaultFile(const ReviewState &state, int row)
     const QString file = defaultPath(state, row);
     QFile f(file);
     if (QFileInfo(file).isDir() || !f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw Error(fileErrorText(
-            QStringLiteral("Cannot create file %1").arg(shownPath(file)), file,
-            FileAccess::Write));
+        throw Error(fileErrorText(QStringLiteral("Cannot create file %1").arg(shownPath(file)),
+                                  file, FileAccess::Write));
 }
 
 struct HeadFootRow
@@ -130,6 +129,7 @@ void loadToMemo(ReviewState &state, Page &page)
     QByteArray loaded;
     QString loss;
     if (const int row = state.CurrentSection) {
+        followStartFolder(state);
         if (!folderHoldsSectionFile(state, row)) {
             const MessageAnswer answer = dialogs().message(MessageKind::Confirmation,
                                                            missingSectionFileQuestion(state, row));
@@ -157,6 +157,10 @@ void loadToMemo(ReviewState &state, Page &page)
 void saveFromMemo(ReviewState &state, Page &page, const std::function<void()> &writeConfig)
 {
     if (const int row = state.CurrentSection) {
+        followStartFolder(state);
+        // The dialog opens in the section's folder, made when missing: a dialog in another
+        // folder would put the file there at a press of Enter.
+        QDir(state.StartDir).mkdir(QLatin1String(sectionRow(row).folder));
         if (const std::optional<QString> chosen =
                 dialogs().saveFile(sectionDialog(state, row, u" Сохранить"))) {
             writeSectionFile(*chosen, page.memoText(row));

@@ -22,11 +22,13 @@ bool folderHoldsSectionFile(const ReviewState &state, int row);
 // section's folder holds none, lets the user choose a file and puts its text into the
 // memo. With FlagExtMacrosOnLoad the macros of all sections are expanded at the end unless
 // the user declined the offer. A failed read leaves the memo's text and the path field as
-// they were.
+// they were. This command and the save follow a renamed start folder and stop, saying so,
+// at a removed one (followStartFolder()).
 void loadToMemo(ReviewState &state, Page &page);
 
 // The save command of the current section: writes the memo's text to the chosen file
-// and remembers its path. writeConfig runs at the end unless the write failed.
+// and remembers its path; the dialog opens in the section's folder, made when missing.
+// writeConfig runs at the end unless the write failed.
 void saveFromMemo(ReviewState &state, Page &page, const std::function<void()> &writeConfig);
 
 // Edits the header or footer line of the label named labelName (the second box for the

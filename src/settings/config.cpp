@@ -207,11 +207,12 @@ QString unstorablePathReason(const QString &path)
 
 void readConfig(ReviewState &state, Page &page)
 {
+    followStartFolder(state);
     const ProfileFile ini = settingsFile(state);
     if (ini.tooLarge())
-        dialogs().message(MessageKind::Error, QStringLiteral("Настройки не прочитаны из %1\n%2")
-                                                  .arg(shownPath(ini.path()),
-                                                       ProfileFile::tooLargeReason()));
+        dialogs().message(MessageKind::Error,
+                          QStringLiteral("Настройки не прочитаны из %1\n%2")
+                              .arg(shownPath(ini.path()), ProfileFile::tooLargeReason()));
     readSettings(state, ini.snapshot()); // one read of the file for all its keys
     state.FontStyle = styleOf(state);
     setFonts(state, page);
@@ -256,6 +257,7 @@ std::optional<QString> storedSectionPath(const ReviewState &state, int row)
 
 void writeConfig(ReviewState &state)
 {
+    followStartFolder(state);
     ProfileEdits ini; // every key, written in one replacement of the file
     for (const TextKey &k : lineKeys)
         ini.writeText(commSet, k.key, state.*k.field);

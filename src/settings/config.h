@@ -18,6 +18,8 @@ ProfileFile settingsFile(const ReviewState &state);
 
 // Reads every setting, composes the title line, applies the common font and loads the
 // section files that exist. Ends with the section file's error when one cannot be read.
+// Reading and writing follow a renamed start folder and refuse a removed one
+// (followStartFolder()).
 void readConfig(ReviewState &state, Page &page);
 // The section file of a row (1..5) as the settings file names it; nothing when it names none.
 std::optional<QString> storedSectionPath(const ReviewState &state, int row);

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/guard.h"
+#include "platform/startfolder.h"
 #include "word/pageview.h"
 
 #include <QAction>
@@ -21,13 +22,13 @@ namespace {
 
 const int sheetWidth = qRound(mmToPixels(PageSetup::widthMm));
 
-// The program never changes its current directory, so this is the one it started in.
+// Set by setStartFolder() only; else the start folder is the current one, which the program
+// never changes and which keeps the folder under a new name.
 QString &startFolder()
 {
-    static QString folder = QDir::currentPath();
+    static QString folder;
     return folder;
 }
-const bool startFolderTaken = !startFolder().isNull();
 
 // Where the user last saved a document of the editor in this session; empty before.
 QString &lastSaveFolder()
@@ -115,7 +116,9 @@ void DocumentWindow::setStartFolder(const QString &folder)
 
 QString DocumentWindow::saveFolder()
 {
-    return lastSaveFolder().isEmpty() ? startFolder() : lastSaveFolder();
+    if (!lastSaveFolder().isEmpty())
+        return lastSaveFolder();
+    return startFolder().isEmpty() ? currentFolderName() : startFolder();
 }
 
 void DocumentWindow::setShown(bool shown)

@@ -25,9 +25,9 @@ public:
 
     // The windows the program gives its built-in engines.
     static DocumentViewFactory viewFactory();
-    // Where the save dialogs start until the user saves a document somewhere: the current
-    // directory when the program started, unless set here (which also forgets where the
-    // user saved last).
+    // Where the save dialogs start until the user saves a document somewhere: the start
+    // folder (the current one) under its name now, unless set here (which also forgets where
+    // the user saved last).
     static void setStartFolder(const QString &folder);
     // Where the next save dialog starts.
     static QString saveFolder();

@@ -38,8 +38,12 @@ bool runExitSequence(ReviewState &state, Page &page, const ExitActions &actions)
 {
     // A settings file that cannot be written must not make the window impossible to close.
     guarded(actions.writeConfig);
+    QString question = closeQuestion();
+    if (const QString unwritten = actions.writeRest ? actions.writeRest() : QString();
+        !unwritten.isEmpty())
+        question += QStringLiteral("\n\r\n\r") + unwritten;
 
-    switch (dialogs().message(MessageKind::Confirmation, closeQuestion())) {
+    switch (dialogs().message(MessageKind::Confirmation, question)) {
     case MessageAnswer::No:
         return false;
     case MessageAnswer::Yes:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 namespace zenir {
@@ -13,11 +14,14 @@ struct ExitActions
     std::function<void()> writeConfig;
     std::function<void()> sweep;    // ends the Word processes of "Microsoft Word" windows
     std::function<void(int)> delay; // waits the given milliseconds, pumping events
+    // Writes what waits besides the settings (the personal dictionary's new words); answers
+    // what stays unwritten, as a line for the close question, or nothing.
+    std::function<QString()> writeRest;
 };
 
-// Writes the settings, asks whether to end the work and, on Yes, deals with the word
-// processor of the last export as the settings say. Answers whether the window closes.
-// A failure is shown in the error box and does not keep the window open.
+// Writes the settings and what else waits, asks whether to end the work and, on Yes, deals with the
+// word processor of the last export as the settings say. Answers whether the window closes. A
+// failure is shown in the error box and does not keep the window open.
 bool runExitSequence(ReviewState &state, Page &page, const ExitActions &actions);
 
 } // namespace zenir

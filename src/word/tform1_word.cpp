@@ -65,7 +65,8 @@ void TForm1::FormClose(bool &close)
     }
     const auto sweep = m_windowSweep ? m_windowSweep : EnumAllWindowsAndTerminateMSW;
     close = runExitSequence(m_state, *this,
-                            {[this] { WriteConfig(); }, sweep, [](int ms) { Delay(ms); }});
+                            {[this] { WriteConfig(); }, sweep, [](int ms) { Delay(ms); },
+                             [this] { return writeSpellingAtEnd(); }});
 }
 
 } // namespace zenir

@@ -119,6 +119,35 @@ TEST(QtDialogs, SaveDialogWantsAnExistingFolderAndAsksBeforeCreating)
     EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Файл ")));
 }
 
+// A save dialog's folder that is not there: the user is told so before the dialog opens in
+// the nearest folder above, rather than in one Qt picks without a word.
+TEST(QtDialogs, SaveDialogSaysItsFolderIsMissing)
+{
+    QTemporaryDir dir;
+    QtDialogs qt;
+    Dialogs &seam = qt;
+    const QString missing = dir.filePath(QStringLiteral("gone/About/"));
+    QString told, opened;
+    whenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_TRUE(box);
+        told = box->text();
+        whenModal([&](QWidget *next) {
+            auto *dialog = qobject_cast<QFileDialog *>(next);
+            ASSERT_TRUE(dialog);
+            opened = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_FALSE(seam.saveFile({QStringLiteral(" Сохранить"), QStringLiteral("Default.abt"),
+                                QStringLiteral("ABT - files|*.abt|All files|*.*"),
+                                QStringLiteral("abt"), missing}));
+    EXPECT_EQ(told, QStringLiteral("Папки %1 нет.\nВыберите, куда сохранить файл.")
+                        .arg(QDir::toNativeSeparators(missing)));
+    EXPECT_EQ(opened, dir.path());
+}
+
 TEST(QtDialogs, SaveDialogCanTakeANewNameWithoutAsking)
 {
     QTemporaryDir dir;

@@ -1,6 +1,9 @@
 #include "platform/error.h"
+#include "platform/fileerror.h"
 #include "platform/profilefile.h"
 #include "platform/savefile.h"
+#include "platform/startfolder.h"
+#include "support/errors.h"
 #include "support/files.h"
 #include "support/filesizelimit.h"
 #include "support/smalldisk.h"
@@ -8,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -336,6 +340,45 @@ TEST(SaveWholeFile, FullDiskSaysSoAndKeepsTheOldFile)
     EXPECT_EQ(entries(dir.path()),
               (QStringList{QStringLiteral("Linked.ini"), QStringLiteral("Other.ini"),
                            QStringLiteral("Zenir.ini")}));
+}
+
+// The system's own texts are English under the C locale: every error number gets a Russian
+// sentence, those the program does not expect one with the number.
+TEST(SaveWholeFile, SystemErrorsAreToldInRussian)
+{
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    QStringList told;
+    for (int error = 1; error < 134; ++error) {
+        SCOPED_TRACE(error);
+        const QString reason = systemErrorReason(error);
+        EXPECT_FALSE(reason.contains(latin)) << reason.toStdString();
+        EXPECT_TRUE(reason.endsWith(u'.')) << reason.toStdString();
+        if (reason != QStringLiteral("Ошибка системы номер %1.").arg(error))
+            told.append(reason);
+    }
+    for (const int error : {ENOENT, ENOTDIR, ELOOP, EXDEV, EMLINK, ENOSPC, EDQUOT, EROFS, EIO})
+        EXPECT_TRUE(told.contains(systemErrorReason(error))) << error;
+
+    // A file that is a link to itself; a file in a removed current folder, named relative to
+    // it, is shown by its whole path.
+    QTemporaryDir dir;
+    const QString loop = dir.filePath(QStringLiteral("loop.ini"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    EXPECT_EQ(errorOf([&] { saveWholeFileOrThrow(loop, "x", QStringLiteral("Cannot create %1")); }),
+              QStringLiteral("Cannot create %1\n%2").arg(loop, systemErrorReason(ELOOP)));
+    const QString removed = dir.filePath(QStringLiteral("removed"));
+    ASSERT_TRUE(QDir().mkdir(removed));
+    const FolderReturn back;
+    ASSERT_TRUE(QDir::setCurrent(removed));
+    ASSERT_TRUE(QDir().rmdir(removed));
+    EXPECT_EQ(
+        errorOf([] {
+            saveWholeFileOrThrow(QStringLiteral("./Default.abt"), "x",
+                                 QStringLiteral("Cannot create file %1"));
+        }),
+        QStringLiteral("Cannot create file %1/Default.abt\nПапки файла больше нет: она удалена.")
+            .arg(removed));
+    EXPECT_TRUE(back.back());
 }
 
 #endif

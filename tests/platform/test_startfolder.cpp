@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace zenir;
@@ -291,6 +292,62 @@ TEST(StartFolder, NamesThatAreNotUtf8AreEnteredByTheirBytes)
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     EXPECT_EQ(currentFolderPath(), QDir::toNativeSeparators(QDir::currentPath()));
     EXPECT_EQ(shownPath(QStringLiteral("/proc/self/cwdx")), QStringLiteral("/proc/self/cwdx"));
+    EXPECT_TRUE(back.back());
+}
+
+// The held folder is the folder, whatever its name: renamed, it is found under the new one
+// (a name that is not UTF-8 included, reached by the system's own link); a folder made
+// under its old name is another one; removed, it is gone, and stays so.
+TEST(HeldFolder, FollowsARenameAndKnowsARemoval)
+{
+    QTemporaryDir dir;
+    const QString start = dir.filePath(QStringLiteral("start"));
+    const QString renamed = dir.filePath(QStringLiteral("renamed"));
+    ASSERT_TRUE(QDir().mkdir(start));
+    HeldFolder held(start);
+    EXPECT_EQ(held.follow(), HeldFolder::Where::Same);
+    EXPECT_EQ(held.path(), start);
+
+    ASSERT_TRUE(QDir().rename(start, renamed));
+    ASSERT_TRUE(QDir().mkdir(start));
+    EXPECT_EQ(held.follow(), HeldFolder::Where::Moved);
+    EXPECT_EQ(held.path(), renamed);
+    EXPECT_EQ(held.follow(), HeldFolder::Where::Same);
+
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/caf\xe9";
+    ASSERT_EQ(::rename(QFile::encodeName(renamed).constData(), latin1.constData()), 0);
+    EXPECT_EQ(held.follow(), HeldFolder::Where::Moved);
+    EXPECT_TRUE(held.path().startsWith(QStringLiteral("/proc/self/fd/")))
+        << held.path().toStdString();
+    putFile(held.path() + QStringLiteral("/Zenir.ini"), "by its bytes");
+    EXPECT_EQ(fileBytes(QFile::decodeName(latin1 + "/Zenir.ini")), "<missing>");
+    struct stat st;
+    EXPECT_EQ(::stat((latin1 + "/Zenir.ini").constData(), &st), 0);
+    EXPECT_EQ(shownPath(held.path() + QStringLiteral("/Zenir.ini")),
+              dir.filePath(QStringLiteral("caf\uFFFD/Zenir.ini")));
+
+    ASSERT_EQ(::unlink((latin1 + "/Zenir.ini").constData()), 0);
+    ASSERT_EQ(::rmdir(latin1.constData()), 0);
+    EXPECT_EQ(held.follow(), HeldFolder::Where::Gone);
+    ASSERT_TRUE(QDir().rmdir(start));
+    ASSERT_TRUE(QDir().mkdir(renamed));
+    EXPECT_EQ(held.follow(), HeldFolder::Where::Gone) << "a folder made in its place is another";
+}
+
+// The user is shown whole paths, also of files named relative to a removed current folder.
+TEST(ShownPath, IsAbsolute)
+{
+    QTemporaryDir dir;
+    const FolderReturn back;
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    EXPECT_EQ(shownPath(QStringLiteral("./About/../Default.abt")),
+              dir.filePath(QStringLiteral("Default.abt")));
+    ASSERT_TRUE(QDir().rmdir(dir.path()));
+    EXPECT_EQ(currentFolderName(), dir.path());
+    EXPECT_EQ(shownPath(QStringLiteral("Default.abt")),
+              dir.filePath(QStringLiteral("Default.abt")));
+    EXPECT_EQ(shownPath(QStringLiteral("/proc/self/cwd/Zenir.ini")),
+              dir.filePath(QStringLiteral("Zenir.ini")));
     EXPECT_TRUE(back.back());
 }
 #endif

@@ -250,6 +250,16 @@ TEST_F(SectionFixture, CancelledSaveStillWritesSettings)
     EXPECT_EQ(state.Par_About, before);
 }
 
+TEST_F(SectionFixture, SaveOpensInTheSectionsFolderMadeWhenMissing)
+{
+    state.CurrentSection = 3;
+    form->SaveFromMemo(); // cancelled
+    ASSERT_EQ(dialogs.saveRequests.size(), 1);
+    EXPECT_EQ(dialogs.saveRequests[0].folder,
+              QDir::toNativeSeparators(path(QStringLiteral("Person/"))));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Person"))).isDir());
+}
+
 TEST_F(SectionFixture, PathPast255BytesIsRememberedWhole)
 {
     QString folder = dir.path();

@@ -6,6 +6,7 @@
 #include "spell/speller.h"
 #include "spell/spellhighlighter.h"
 #include "support/formfixture.h"
+#include "support/smalldisk.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -70,6 +71,31 @@ struct SpellWindow : FormFixture
         QApplication::sendEvent(memo->viewport(), &event);
     }
 
+    // "Добавить в словарь" on the first place of the word in the memo.
+    void addToDictionary(int row, const QString &word)
+    {
+        const qsizetype at = text(row).indexOf(word);
+        ASSERT_GE(at, 0);
+        bool offered = false;
+        rightClick(row, int(at) + 1, [&](QMenu *menu) {
+            for (QAction *a : menu->actions())
+                if (a->objectName() == u"Spell_Add"_s) {
+                    offered = true;
+                    a->trigger();
+                }
+        });
+        EXPECT_TRUE(offered) << word.toStdString();
+    }
+
+    // Closes the window with the answer; returns the close question and whether it closed.
+    std::pair<QString, bool> closeWith(MessageAnswer answer)
+    {
+        dialogs.messageAnswers = {answer};
+        bool close = true;
+        form->FormClose(close);
+        return {dialogs.messages.last().text, close};
+    }
+
     static QStringList names(QMenu *menu)
     {
         QStringList out;
@@ -87,6 +113,21 @@ int typedPosition(Memo *memo, int position)
          b = b.next())
         cuts += Memo::continuesPrevious(b) ? 1 : 0;
     return position - cuts;
+}
+
+const QString closeQuestion = u"Вы в самом деле хотите закончить работу или\n\r"
+                              u"продолжить дальнейшие высоконаучные изыскания ?"_s;
+
+QString keptNote(const QString &word)
+{
+    return u"Слово «%1» остаётся в словаре до конца работы и будет записано при следующем "
+           u"добавлении слова или при выходе из программы."_s.arg(word);
+}
+
+QString unwrittenNote(const QString &word, const QString &file)
+{
+    return u"\n\r\n\rСлово «%1» не записано в личный словарь %2 и пропадёт, если закончить "
+           u"работу."_s.arg(word, QDir::toNativeSeparators(file));
 }
 
 const QStringList ownItems = {u"Popup_Load"_s, u"Popup_Save"_s,     u"-"_s, u"Popup_Cut"_s,
@@ -310,8 +351,8 @@ TEST_F(SpellWindow, AParagraphInPiecesIsCheckedAsOne)
     EXPECT_TRUE(text(4) == corrected);
 
     // Too long: nothing underlined; shortened, all of it checked when the window is idle.
-    const QString tooLong = sentence.repeated(
-        (SpellHighlighter::longestCheckedParagraph + 2000) / int(sentence.size()));
+    const QString tooLong = sentence.repeated((SpellHighlighter::longestCheckedParagraph + 2000) /
+                                              int(sentence.size()));
     memo->setPlainText(tooLong);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !highlighter->hasPendingChecks(); }, 20000));
     const int last = doc->blockCount() - 1;
@@ -330,3 +371,95 @@ TEST_F(SpellWindow, AParagraphInPiecesIsCheckedAsOne)
     EXPECT_TRUE(underlined(4, 0).isEmpty());
     EXPECT_TRUE(underlined(4, last).isEmpty());
 }
+
+// A word that cannot be written waits: the box says it is kept, the next write of the file
+// takes it (with checking switched off meanwhile too), and one still unwritten at the end is
+// named in the close question.
+TEST_F(SpellWindow, AWordThatCannotBeWrittenWaitsForTheNextWrite)
+{
+    const QString dic = path(u"Zenir.dic"_s);
+    putFile(dic, cpText(u"Зенирка\r\n"));
+    const auto writable = [&](bool yes) {
+        ASSERT_TRUE(QFile::setPermissions(
+            dic, QFile::ReadOwner | (yes ? QFile::WriteOwner : QFile::Permissions())));
+    };
+    writable(false); // read-only for everyone, root included
+    start();
+    setText(1, u"Хабраслово и Кракозябрище и Тарабарщинка");
+    ASSERT_EQ(underlined(1).size(), 3);
+    addToDictionary(1, u"Хабраслово"_s);
+    EXPECT_EQ(dialogs.errors(),
+              QStringList{u"Cannot create file %1\nФайл только для чтения.\n"_s.arg(
+                              QDir::toNativeSeparators(dic)) +
+                          keptNote(u"Хабраслово"_s)});
+    EXPECT_EQ(underlined(1).size(), 2) << "right for this run";
+    EXPECT_EQ(fileBytes(dic), cpText(u"Зенирка\r\n"));
+
+    writable(true);
+    addToDictionary(1, u"Кракозябрище"_s);
+    EXPECT_EQ(dialogs.errors().size(), 1);
+    EXPECT_EQ(fileBytes(dic), cpText(u"Зенирка\r\nХабраслово\r\nКракозябрище\r\n"));
+
+    writable(false);
+    addToDictionary(1, u"Тарабарщинка"_s);
+    EXPECT_EQ(dialogs.errors().size(), 2);
+    EXPECT_EQ(closeWith(MessageAnswer::No),
+              std::pair(closeQuestion + unwrittenNote(u"Тарабарщинка"_s, dic), false));
+
+    writable(true);
+    form->action("SpellCheck")->trigger(); // off: the speller and its words are freed
+    EXPECT_EQ(closeWith(MessageAnswer::Yes), std::pair(closeQuestion, true));
+    EXPECT_EQ(fileBytes(dic), cpText(u"Зенирка\r\nХабраслово\r\nКракозябрище\r\nТарабарщинка\r\n"));
+    EXPECT_EQ(dialogs.errors().size(), 2);
+}
+
+// On a full disk alike; once there is room, closing writes the word.
+TEST_F(SpellWindow, AWordAddedOnAFullDiskIsWrittenAtTheEnd)
+{
+    startFolder = path(u"disk"_s);
+    ASSERT_TRUE(QDir().mkdir(startFolder));
+    SmallDisk disk(startFolder);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString filler = startFolder + u"/filler"_s;
+    putFile(filler, QByteArray(1024 * 1024, 'x')); // cut where the disk is full
+    start();
+    setText(2, u"Хабраслово");
+    addToDictionary(2, u"Хабраслово"_s);
+    const QString dic = startFolder + u"/Zenir.dic"_s;
+    EXPECT_EQ(dialogs.errors(),
+              QStringList{u"Cannot create file %1\nНа диске нет свободного места.\n"_s.arg(
+                              QDir::toNativeSeparators(dic)) +
+                          keptNote(u"Хабраслово"_s)});
+    ASSERT_TRUE(QFile::remove(filler));
+    EXPECT_EQ(closeWith(MessageAnswer::Yes), std::pair(closeQuestion, true));
+    EXPECT_EQ(fileBytes(dic), cpText(u"Хабраслово\r\n"));
+}
+
+#ifndef Q_OS_WIN // where a process's current folder can be renamed and removed
+// The personal dictionary goes where the start folder is now; where it is gone, nothing is
+// written anywhere, and the close question names the word that is lost.
+TEST_F(SpellWindow, ThePersonalDictionaryFollowsTheStartFolder)
+{
+    startFolder = path(u"start"_s);
+    ASSERT_TRUE(QDir().mkdir(startFolder));
+    start();
+    const QString renamed = path(u"renamed"_s);
+    ASSERT_TRUE(QDir().rename(startFolder, renamed));
+    setText(1, u"Хабраслово и Кракозябрище");
+    addToDictionary(1, u"Хабраслово"_s);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(fileBytes(renamed + u"/Zenir.dic"_s), cpText(u"Хабраслово\r\n"));
+
+    ASSERT_TRUE(QDir(renamed).removeRecursively());
+    const QString gone = u"Рабочая папка %1 удалена или перенесена на другой диск; программа не "
+                         u"пишет в неё и не создаёт её заново."_s.arg(renamed);
+    addToDictionary(1, u"Кракозябрище"_s);
+    EXPECT_EQ(dialogs.errors(), QStringList{gone + u'\n' + keptNote(u"Кракозябрище"_s)});
+    EXPECT_EQ(closeWith(MessageAnswer::Yes),
+              std::pair(closeQuestion + unwrittenNote(u"Кракозябрище"_s, renamed + u"/Zenir.dic"_s),
+                        true));
+    EXPECT_EQ(dialogs.errors().size(), 2) << "closing says the folder is gone";
+    EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "nothing made anywhere";
+}
+#endif

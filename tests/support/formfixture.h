@@ -25,6 +25,8 @@ protected:
     ScriptedDialogs dialogs;
     ReviewState state;
     std::unique_ptr<TForm1> form;
+    // The start directory: the fixture's own unless a test names another before starting.
+    QString startFolder = dir.path();
 
     void SetUp() override { startForm(); }
     void TearDown() override
@@ -33,10 +35,10 @@ protected:
         QDir::setCurrent(oldCwd);
     }
 
-    // Creates the window (of class Form) in the start directory; shown, it is active.
+    // Creates the window (of class Form) in startFolder; shown, it is active.
     template <typename Form = TForm1> Form *startForm(bool show = true)
     {
-        QDir::setCurrent(dir.path());
+        QDir::setCurrent(startFolder);
         auto created = std::make_unique<Form>(state);
         Form *typed = created.get();
         form = std::move(created);
