@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 namespace zenir {
@@ -13,11 +14,17 @@ struct ExitActions
     std::function<void()> writeConfig;
     std::function<void()> sweep;    // ends the Word processes of "Microsoft Word" windows
     std::function<void(int)> delay; // waits the given milliseconds, pumping events
+    // Tells text while the word processor asks the user its own question about the review,
+    // asking answered() again and again; true once answered() is, false when the user
+    // would rather keep the program open. Empty: the question is shown as a failure.
+    std::function<bool(const QString &text, const std::function<bool()> &answered)> waitForAnswer;
 };
 
 // Writes the settings, asks whether to end the work and, on Yes, deals with the word
 // processor of the last export as the settings say. Answers whether the window closes.
-// A failure is shown in the error box and does not keep the window open.
+// A failure is shown in the error box and does not keep the window open; a word processor
+// that asks the user about the review waits for the answer (waitForAnswer), and the window
+// stays when the user cancels that wait.
 bool runExitSequence(ReviewState &state, Page &page, const ExitActions &actions);
 
 } // namespace zenir
