@@ -635,13 +635,15 @@ private:
     }
 
     // Quits the office unless it holds other documents: an office that also holds the user's
-    // own documents keeps running for them.
+    // own documents keeps running for them. The start centre, which Writer shows when the user
+    // closes its last window, is no document.
     void quitIfEmpty()
     {
-        const Reference<css::container::XEnumeration> others =
+        const Reference<css::container::XEnumeration> components =
             m_desktop->getComponents()->createEnumeration();
-        if (others->hasMoreElements())
-            return;
+        while (components->hasMoreElements())
+            if (Reference<css::frame::XModel>(components->nextElement(), UNO_QUERY).is())
+                return;
         if (m_desktop->terminate())
             waitUntilGone();
     }
