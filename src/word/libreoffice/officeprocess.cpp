@@ -47,6 +47,28 @@ void removeLeftovers(const QString &tempDir, const QStringList &sockets, int exi
     }
 }
 
+// Why a program could not be run, in Russian: the system's own text is in the language of
+// its locale, which is often none.
+QString spawnFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("файл не найден");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет права на запуск");
+    case ENOEXEC:
+        return QStringLiteral("файл не является программой");
+    case ENOMEM:
+    case EAGAIN:
+        return QStringLiteral("не хватает памяти");
+    default:
+        return QStringLiteral("ошибка %1 (%2)")
+            .arg(error)
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
 } // namespace
 
 QString officePipeFile(const QString &pipeName)
@@ -94,8 +116,7 @@ OfficeProcess::OfficeProcess(const QString &program, const QStringList &argument
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         removeLeftovers(m_tempDir, {}, 0);
-        throw Error(QStringLiteral("Невозможно запустить %1: %2")
-                        .arg(program, QString::fromLocal8Bit(std::strerror(rc))));
+        throw Error(QStringLiteral("Невозможно запустить %1: %2").arg(program, spawnFailure(rc)));
     }
 }
 

@@ -311,7 +311,8 @@ private:
         if (!doc.is())
             throw Error(
                 QStringLiteral("LibreOffice не смог создать текстовый документ по шаблону %1")
-                    .arg(toQString(url)));
+                    .arg(asTemplate ? QFileInfo(name).absoluteFilePath()
+                                    : QStringLiteral("Normal")));
         Reference<css::frame::XModel> model(doc, UNO_QUERY_THROW);
         const Reference<css::frame::XController> controller = model->getCurrentController();
         if (!controller.is())

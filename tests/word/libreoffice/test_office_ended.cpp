@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <thread>
@@ -168,13 +169,13 @@ TEST_F(OfficeEnded, WritersQuestionHoldsTheExitUntilAnsweredAndNoOfficeIsLeft)
         QMainWindow window;
         QStringList waited;
         bool answered = false;
-        const ExitActions actions{
-            [] {}, [] {}, [](int) {},
-            [&](const QString &text, const std::function<bool()> &done) {
-                waited << text;
-                QTimer::singleShot(700, [&] { answered = probe.answerQuestion(answer); });
-                return waitForAnswerIn(&window, text, done);
-            }};
+        const ExitActions actions{[] {}, [] {}, [](int) {},
+                                  [&](const QString &text, const std::function<bool()> &done) {
+                                      waited << text;
+                                      QTimer::singleShot(
+                                          700, [&] { answered = probe.answerQuestion(answer); });
+                                      return waitForAnswerIn(&window, text, done);
+                                  }};
         dialogs.messageAnswers = {MessageAnswer::Yes};
         EXPECT_TRUE(runExitSequence(state, page, actions));
 
@@ -225,9 +226,37 @@ TEST_F(OfficeEnded, AWriterKilledWhileMakingTheDocumentIsNamedUnderTheTemplateTe
     ASSERT_EQ(dialogs.errors().size(), 1);
     const QStringList lines = dialogs.errors()[0].split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2) << dialogs.errors()[0].toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("Проблемы применения стиля Normal.dot. Извините, это конец..."));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("LibreOffice Writer закрыт или аварийно завершился")))
+    EXPECT_EQ(lines[0],
+              QStringLiteral("Проблемы применения стиля Normal.dot. Извините, это конец..."));
+    EXPECT_TRUE(
+        lines[1].startsWith(QStringLiteral("LibreOffice Writer закрыт или аварийно завершился")))
         << lines[1].toStdString();
+}
+
+TEST(OfficeStartFailure, TellsInRussianWithTheProgramsAbsolutePath)
+{
+    QString why;
+    if (!libreOfficeEngineLoads(&why))
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir dir;
+    QFile notAProgram(dir.filePath(QStringLiteral("program/soffice")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("program")));
+    ASSERT_TRUE(notAProgram.open(QIODevice::WriteOnly));
+    notAProgram.close();
+    const struct
+    {
+        QString programDir;
+        QString reason;
+    } cases[] = {{QStringLiteral("no/such/program"), QStringLiteral("файл не найден")},
+                 {dir.filePath(QStringLiteral("program")), QStringLiteral("нет права на запуск")}};
+    for (const auto &c : cases) {
+        LibreOfficeStart start;
+        start.programDir = c.programDir;
+        start.headless = true;
+        EXPECT_EQ(errorOf([&] { createLibreOfficeWordBasic(start); }),
+                  QStringLiteral("Невозможно запустить %1/soffice: %2")
+                      .arg(QFileInfo(c.programDir).absoluteFilePath(), c.reason));
+    }
 }
 
 } // namespace
