@@ -21,15 +21,41 @@ QString closeQuestion()
                          cpText(u"продолжить дальнейшие высоконаучные изыскания ?"));
 }
 
-// Hides the export's word processor, asks it to quit and forgets it once it has gone.
-void closeWord(ReviewState &state)
+// Whether the word processor has done what FileExit asked, now that nothing holds it.
+bool fileExitAnswered(ReviewState &state)
+{
+    try {
+        FileExit_IfPossible(state);
+        return true;
+    } catch (const WordAsksUser &) {
+        return false;
+    }
+}
+
+// Hides the export's word processor, asks it to quit and forgets it once it has gone. While it
+// asks the user a question of its own about the review, the program waits for the answer:
+// ending now would leave an office that nobody asks to quit once it is answered. Answers
+// false when the user would rather not wait, and the window stays.
+bool closeWord(ReviewState &state, const ExitActions &actions)
 {
     if (valueInt(callWord(state.WordBasicSession, "AppIsRunning", {wbText(wordAppName)})) == 0)
-        return;
+        return true;
     callWord(state.WordBasicSession, "AppHide");
-    FileExit_IfPossible(state);
+    try {
+        FileExit_IfPossible(state);
+    } catch (const WordAsksUser &) {
+        if (!actions.waitForAnswer)
+            throw;
+        if (!actions.waitForAnswer(QStringLiteral("Текстовый редактор ждёт ответа на свой вопрос "
+                                                  "о документе отзыва.\nZENIR закроется, как "
+                                                  "только вы ответите в окне редактора; «Отмена» "
+                                                  "оставит ZENIR открытым."),
+                                   [&] { return fileExitAnswered(state); }))
+            return false;
+    }
     if (valueInt(callWord(state.WordBasicSession, "AppIsRunning", {wbText(wordAppName)})) == -1)
         state.WordBasicSession.reset();
+    return true;
 }
 
 } // namespace
@@ -64,7 +90,10 @@ bool runExitSequence(ReviewState &state, Page &page, const ExitActions &actions)
     // an export to another word processor leaves none of them to end.
     const bool exportedToWord = state.WordBasicSession->isWord();
     // The word processor may have been closed meanwhile; the program still ends.
-    guarded([&] { closeWord(state); });
+    bool closes = true;
+    guarded([&] { closes = closeWord(state, actions); });
+    if (!closes)
+        return false;
     if (state.ForceTerminateMSW) {
         page.setPanelColor(QColor(255, 0, 0));
         if (exportedToWord)

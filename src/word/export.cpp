@@ -77,7 +77,21 @@ QList<QByteArray> sectionInserts(const QByteArray &memoText, const QList<QByteAr
     return out;
 }
 
-void exportReview(ReviewState &state, const Page &page, const WordEngineFactory &newWordBasic)
+namespace {
+
+// The fixed text of a failure, with the engine's reason (not installed, ended, crashed, did
+// not answer in time, start cancelled) on a line of its own.
+void showFailure(const QString &text, const Error &e)
+{
+    dialogs().message(MessageKind::Error,
+                      e.text().isEmpty() ? text : text + QLatin1Char('\n') + e.text());
+}
+
+// One attempt at the export. A word processor that the engine ended as it hung (WordEnded)
+// is thrown on when mayStartOver, and shown like any other failure of its step otherwise.
+// Answers whether the review was typed.
+bool exportOnce(ReviewState &state, const Page &page, const WordEngineFactory &newWordBasic,
+                bool mayStartOver)
 {
     // The instance of an earlier export is hidden and asked to quit.
     if (state.WordBasicSession) {
@@ -92,24 +106,20 @@ void exportReview(ReviewState &state, const Page &page, const WordEngineFactory 
             throw Error(QStringLiteral("Не удалось создать объект Word.Basic"));
         state.WordBasicSession = std::move(made);
     } catch (const Error &e) {
-        // The engine's reason (not installed, did not answer in time, start cancelled)
-        // follows on a line of its own.
-        QString text = QStringLiteral("Невозможно работать с Word.Basic. Извините, это конец...");
-        if (!e.text().isEmpty())
-            text += QLatin1Char('\n') + e.text();
-        dialogs().message(MessageKind::Error, text);
-        return;
+        showFailure(QStringLiteral("Невозможно работать с Word.Basic. Извините, это конец..."), e);
+        return false;
     }
     const WordBasicRef word = state.WordBasicSession;
 
     callWord(word, "AppShow");
     try {
         callWord(word, "FileNew", {wbText("Normal")});
-    } catch (const Error &) {
-        dialogs().message(
-            MessageKind::Error,
-            QStringLiteral("Проблемы применения стиля Normal.dot. Извините, это конец..."));
-        return;
+    } catch (const Error &e) {
+        if (mayStartOver && dynamic_cast<const WordEnded *>(&e))
+            throw;
+        showFailure(QStringLiteral("Проблемы применения стиля Normal.dot. Извините, это конец..."),
+                    e);
+        return false;
     }
 
     // The Word options.
@@ -150,6 +160,22 @@ void exportReview(ReviewState &state, const Page &page, const WordEngineFactory 
     insert(word, state.Foot_2.bytes());
 
     callWord(word, "EditGoTo", {wbText("l12")});
+    return true;
+}
+
+} // namespace
+
+void exportReview(ReviewState &state, const Page &page, const WordEngineFactory &newWordBasic,
+                  const std::function<void(const QString &)> &status)
+{
+    try {
+        exportOnce(state, page, newWordBasic, true);
+    } catch (const WordEnded &e) {
+        // The engine ended a word processor that hung, and the review in it: the same export
+        // goes on once in a new instance, and the status line tells why it took a while.
+        if (exportOnce(state, page, newWordBasic, false) && status)
+            status(e.text() + QStringLiteral(". Отзыв создан заново, в новом окне"));
+    }
 }
 
 } // namespace zenir

@@ -18,9 +18,11 @@ using WordEngineFactory = std::function<WordBasicRef()>;
 
 // The review page as a new document through a new "Word.Basic" instance that newWordBasic
 // makes, which then stays in state.WordBasicSession. A failed creation and a failed FileNew
-// are shown in their own message boxes and end the export; every other failure is thrown on
-// to the caller.
-void exportReview(ReviewState &state, const Page &page, const WordEngineFactory &newWordBasic);
+// are shown in their own message boxes, with the engine's reason, and end the export. A word
+// processor that hung and was ended (WordEnded) makes the export start over once, and status
+// is then told so; every other failure is thrown on to the caller.
+void exportReview(ReviewState &state, const Page &page, const WordEngineFactory &newWordBasic,
+                  const std::function<void(const QString &)> &status = {});
 
 // Asks the word processor of state.WordBasicSession to quit without saving, unless its
 // version is on the list state.BanFileExit. Nothing happens for an empty session.

@@ -36,25 +36,28 @@ void TForm1::Run_MS_Word()
     if (refusedWhileOfficeBusy())
         return;
     if (m_wordEngine) {
-        exportReview(m_state, *this, m_wordEngine);
+        exportReview(m_state, *this, m_wordEngine, statusLineOf(this));
         return;
     }
     // The engine named by the settings serves this export; the built-in one shows its
     // document in a window of the program's own, and LibreOffice Writer reports its (slow)
     // start in this window, where it can be cancelled.
     const WordEngine engine = wordEngineFromSetting(m_state.WordEngine.bytes());
-    exportReview(m_state, *this, [window = QPointer<QMainWindow>(this), engine] {
-        LibreOfficeStart start;
-        start.keepOffice = true; // a second export reuses the office of the first
-        showStartIn(start, window.data());
-        return createWordBasicForEngine(
-            engine,
-            [] {
-                return WordBasicRef(
-                    std::make_shared<BuiltinWordBasic>(DocumentWindow::viewFactory()));
-            },
-            start);
-    });
+    exportReview(
+        m_state, *this,
+        [window = QPointer<QMainWindow>(this), engine] {
+            LibreOfficeStart start;
+            start.keepOffice = true; // a second export reuses the office of the first
+            showStartIn(start, window.data());
+            return createWordBasicForEngine(
+                engine,
+                [] {
+                    return WordBasicRef(
+                        std::make_shared<BuiltinWordBasic>(DocumentWindow::viewFactory()));
+                },
+                start);
+        },
+        statusLineOf(this));
 }
 
 void TForm1::FormClose(bool &close)
@@ -66,6 +69,9 @@ void TForm1::FormClose(bool &close)
     const auto sweep = m_windowSweep ? m_windowSweep : EnumAllWindowsAndTerminateMSW;
     close = runExitSequence(m_state, *this,
                             {[this] { WriteConfig(); }, sweep, [](int ms) { Delay(ms); },
+                             [this](const QString &text, const std::function<bool()> &answered) {
+                                 return waitForAnswerIn(this, text, answered);
+                             },
                              [this] { return writeSpellingAtEnd(); }});
 }
 

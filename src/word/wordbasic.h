@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/error.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QVariant>
@@ -48,6 +50,22 @@ public:
 };
 
 using WordBasicRef = std::shared_ptr<WordBasic>;
+
+// A command the word processor does not carry out while it asks the user a question of its
+// own about the document (its save question): repeated once that is answered, it may succeed.
+class WordAsksUser : public Error
+{
+public:
+    using Error::Error;
+};
+
+// The word processor stopped answering and the program has ended it, with its documents: a
+// new instance is needed for anything further.
+class WordEnded : public Error
+{
+public:
+    using Error::Error;
+};
 
 // Calls a command on a session; an empty session fails like any other call.
 QVariant callWord(const WordBasicRef &session, const QByteArray &command,

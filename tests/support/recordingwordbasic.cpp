@@ -60,9 +60,17 @@ std::string describeCall(const QByteArray &command, const QList<WordBasicArg> &a
 
 QVariant RecordingWordBasic::call(const QByteArray &command, const QList<WordBasicArg> &args)
 {
+    if (prepareCall)
+        prepareCall(command);
     m_calls.append({command, args});
     if (m_journal)
         m_journal->push_back("#" + std::to_string(m_number) + " " + describeCall(command, args));
+    if (auto queued = m_queuedFailures.find(command);
+        queued != m_queuedFailures.end() && !queued->empty()) {
+        const std::exception_ptr error = queued->front();
+        queued->pop_front();
+        std::rethrow_exception(error);
+    }
     if (const auto failure = m_failures.constFind(command); failure != m_failures.constEnd())
         throw Error(*failure);
     if (auto queued = m_queued.find(command); queued != m_queued.end() && !queued->empty()) {
@@ -86,6 +94,11 @@ void RecordingWordBasic::answerOnce(const QByteArray &command, const QVariant &v
 void RecordingWordBasic::fail(const QByteArray &command, const QString &text)
 {
     m_failures.insert(command, text);
+}
+
+void RecordingWordBasic::failOnce(const QByteArray &command, std::exception_ptr error)
+{
+    m_queuedFailures[command].push_back(std::move(error));
 }
 
 QList<QByteArray> RecordingWordBasic::commands() const

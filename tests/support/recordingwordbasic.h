@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +42,12 @@ public:
     void answerOnce(const QByteArray &command, const QVariant &value);
     // Every later call of the command is recorded, then throws Error(text).
     void fail(const QByteArray &command, const QString &text);
+    // The next calls of the command are recorded, then throw these in turn, before any
+    // standing failure or answer.
+    void failOnce(const QByteArray &command, std::exception_ptr error);
+
+    // Called with each command before it is recorded and answered.
+    std::function<void(const QByteArray &command)> prepareCall;
 
     const QList<Call> &calls() const { return m_calls; }
     QList<QByteArray> commands() const;
@@ -56,6 +64,7 @@ private:
     QHash<QByteArray, QVariant> m_answers;
     QHash<QByteArray, std::deque<QVariant>> m_queued;
     QHash<QByteArray, QString> m_failures;
+    QHash<QByteArray, std::deque<std::exception_ptr>> m_queuedFailures;
     int m_number = 0;
     bool m_word = false;
     std::shared_ptr<std::vector<std::string>> m_journal;

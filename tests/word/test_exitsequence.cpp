@@ -5,7 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace zenir;
@@ -178,4 +183,60 @@ TEST_F(ExitFixture, FailingWordStepIsShownAndTheCloseGoesOn)
     EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("The editor has gone.")});
     EXPECT_EQ(colourForm->colours, (QList<QColor>{red, white}));
     EXPECT_EQ(sweeps, 1);
+}
+
+// While the word processor asks its own question about the review, the close waits for the
+// answer in a box of the main window, asking FileExit again until it goes through.
+TEST_F(ExitFixture, AQuestionOfTheWordProcessorIsWaitedForThenTheCloseGoesOn)
+{
+    RecordingWordBasic &word = exported({-1, -1}, false);
+    const QString asks = QStringLiteral("LibreOffice ждёт ответа в своём окне");
+    word.failOnce("FileExit", std::make_exception_ptr(WordAsksUser(asks)));
+    word.failOnce("FileExit", std::make_exception_ptr(WordAsksUser(asks)));
+    QStringList lines, boxes;
+    word.prepareCall = [&](const QByteArray &command) {
+        if (command != "FileExit")
+            return;
+        const auto *bar = form->findChild<QStatusBar *>();
+        lines << (bar ? bar->currentMessage() : QString());
+        const auto *box = form->findChild<QProgressDialog *>();
+        boxes << (box && box->isVisible() ? box->labelText() : QString());
+    };
+    EXPECT_TRUE(closeWith(MessageAnswer::Yes));
+
+    EXPECT_EQ(dialogs.errors(), QStringList());
+    EXPECT_EQ(word.transcript(),
+              (Lines{"AppIsRunning(\"Microsoft Word\")", "AppHide()", "AppInfo(2)", "FileExit(2)",
+                     "AppInfo(2)", "FileExit(2)", "AppInfo(2)", "FileExit(2)",
+                     "AppIsRunning(\"Microsoft Word\")"}));
+    EXPECT_FALSE(state.WordBasicSession);
+    const QString told = QStringLiteral("Текстовый редактор ждёт ответа на свой вопрос о документе "
+                                        "отзыва.");
+    EXPECT_EQ(lines, (QStringList{QString(), told, told}));
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_TRUE(boxes[0].isEmpty());
+    EXPECT_TRUE(boxes[1].startsWith(told + QLatin1Char('\n'))) << boxes[1].toStdString();
+    EXPECT_EQ(form->findChild<QProgressDialog *>(), nullptr);
+    const auto *bar = form->findChild<QStatusBar *>();
+    EXPECT_TRUE(!bar || bar->currentMessage().isEmpty());
+    EXPECT_EQ(colourForm->colours, (QList<QColor>{red, white}));
+}
+
+TEST_F(ExitFixture, CancellingTheWaitForTheWordProcessorKeepsTheWindow)
+{
+    RecordingWordBasic &word = exported({-1, -1}, false);
+    word.failOnce("FileExit", std::make_exception_ptr(WordAsksUser(QStringLiteral("ждёт"))));
+    QTimer::singleShot(100, [&] {
+        if (auto *box = form->findChild<QProgressDialog *>())
+            if (auto *cancel = box->findChild<QPushButton *>())
+                QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(closeWith(MessageAnswer::Yes));
+
+    EXPECT_EQ(dialogs.errors(), QStringList());
+    EXPECT_EQ(word.transcript(), (Lines{"AppIsRunning(\"Microsoft Word\")", "AppHide()",
+                                        "AppInfo(2)", "FileExit(2)"}));
+    EXPECT_TRUE(state.WordBasicSession);
+    EXPECT_TRUE(colourForm->colours.isEmpty());
+    EXPECT_EQ(form->findChild<QProgressDialog *>(), nullptr);
 }

@@ -239,8 +239,10 @@ TEST_F(ExportFixture, FailedFileNewShowsItsBoxAndEndsTheExport)
     exportReview(state, page, engine.factory());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    // The engine's reason follows on a line of its own, as for a failed creation.
     EXPECT_EQ(dialogs.messages[0].text,
-              QStringLiteral("Проблемы применения стиля Normal.dot. Извините, это конец..."));
+              QStringLiteral("Проблемы применения стиля Normal.dot. Извините, это конец...\n"
+                             "Нет шаблона"));
     EXPECT_EQ(transcript(), (Lines{"AppShow()", "FileNew(\"Normal\")"}));
     EXPECT_EQ(state.WordBasicSession, engine.instances().at(0));
 }
@@ -278,4 +280,73 @@ TEST_F(ExportFixture, FailureOfTheOldInstanceStopsBeforeCreation)
     EXPECT_THROW(exportReview(state, page, engine.factory()), Error);
     EXPECT_EQ(old2->transcript(), (Lines{"AppHide()", "AppInfo(2)", "FileExit(2)"}));
     EXPECT_EQ(engine.creationAttempts(), 0);
+}
+
+TEST_F(ExportFixture, AWordProcessorEndedAsItHungMakesTheExportStartOverOnce)
+{
+    // Where it hangs: the earlier export's instance, or the new one at any step; the second
+    // attempt types the whole review into a second new instance.
+    const struct
+    {
+        const char *command;
+        bool inOldInstance;
+    } cases[] = {{"AppHide", true},  {"FileExit", true}, {"AppShow", false},
+                 {"FileNew", false}, {"Insert", false},  {"EditGoTo", false}};
+    const QString ended = QStringLiteral("LibreOffice Writer не ответил за 5 с: команда X не "
+                                         "выполнена, LibreOffice Writer завершён");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        RecordingWordEngine engine;
+        ReviewState state;
+        typicalLines(state);
+        dialogs.messages.clear();
+        const auto hangs = [&](RecordingWordBasic &w) {
+            w.failOnce(c.command, std::make_exception_ptr(WordEnded(ended)));
+        };
+        std::shared_ptr<RecordingWordBasic> old;
+        if (c.inOldInstance) {
+            old = std::make_shared<RecordingWordBasic>();
+            hangs(*old);
+            state.WordBasicSession = old;
+        } else {
+            engine.prepare = [&](RecordingWordBasic &w) {
+                if (w.number() == 1)
+                    hangs(w);
+            };
+        }
+        QStringList told;
+        exportReview(state, page, engine.factory(), [&](const QString &t) { told << t; });
+
+        EXPECT_EQ(dialogs.messages.size(), 0);
+        const int typedBy = c.inOldInstance ? 1 : 2;
+        EXPECT_EQ(engine.creationAttempts(), typedBy);
+        EXPECT_EQ(state.WordBasicSession, engine.instances().at(typedBy - 1));
+        EXPECT_EQ(engine.instances().at(typedBy - 1)->transcript().back(), "EditGoTo(\"l12\")");
+        EXPECT_EQ(told, QStringList{ended + QStringLiteral(". Отзыв создан заново, в новом окне")});
+    }
+}
+
+TEST_F(ExportFixture, AWordProcessorThatHangsAgainIsNotStartedAThirdTime)
+{
+    const QString ended = QStringLiteral("LibreOffice Writer не ответил за 30 с: команда FileNew "
+                                         "не выполнена, LibreOffice Writer завершён");
+    engine.prepare = [&](RecordingWordBasic &w) {
+        w.failOnce("FileNew", std::make_exception_ptr(WordEnded(ended)));
+    };
+    QStringList told;
+    exportReview(state, page, engine.factory(), [&](const QString &t) { told << t; });
+    EXPECT_EQ(engine.creationAttempts(), 2);
+    EXPECT_EQ(dialogs.errors(),
+              QStringList{QStringLiteral("Проблемы применения стиля Normal.dot. Извините, это "
+                                         "конец...\n") +
+                          ended});
+    EXPECT_TRUE(told.isEmpty());
+
+    // A hang past FileNew the second time reaches the caller.
+    RecordingWordEngine typing;
+    typing.prepare = [&](RecordingWordBasic &w) {
+        w.failOnce("InsertPara", std::make_exception_ptr(WordEnded(ended)));
+    };
+    EXPECT_THROW(exportReview(state, page, typing.factory()), WordEnded);
+    EXPECT_EQ(typing.creationAttempts(), 2);
 }

@@ -2,20 +2,83 @@
 
 #include "platform/error.h"
 
+#include <QDir>
+#include <QFile>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
 
 namespace zenir::lo {
+namespace {
 
-OfficeProcess::OfficeProcess(const QString &program, const QStringList &arguments)
+// A folder for the office's temporary files: what a killed office leaves there goes with it.
+QString makeTempDir()
+{
+    QByteArray path = QFile::encodeName(QDir::tempPath() + QStringLiteral("/zenir-office-XXXXXX"));
+    return mkdtemp(path.data()) ? QFile::decodeName(path) : QString();
+}
+
+// An office that quits removes its pipe itself; one that ends with 0 at once has handed its
+// request to an office already running, which may accept on that pipe now.
+void removeLeftovers(const QString &tempDir, const QStringList &sockets, int exitCode)
+{
+    if (!tempDir.isEmpty())
+        QDir(tempDir).removeRecursively();
+    if (exitCode == 0)
+        return;
+    for (const QString &socket : sockets) {
+        // Only a socket: nothing else of that name is the office's.
+        struct stat info
+        {
+        };
+        const QByteArray path = QFile::encodeName(socket);
+        if (::lstat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode))
+            ::unlink(path.constData());
+    }
+}
+
+// Why a program could not be run, in Russian: the system's own text is in the language of
+// its locale, which is often none.
+QString spawnFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("файл не найден");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет права на запуск");
+    case ENOEXEC:
+        return QStringLiteral("файл не является программой");
+    case ENOMEM:
+    case EAGAIN:
+        return QStringLiteral("не хватает памяти");
+    default:
+        return QStringLiteral("ошибка %1 (%2)")
+            .arg(error)
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+} // namespace
+
+QString officePipeFile(const QString &pipeName)
+{
+    return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(uint(::getuid())).arg(pipeName);
+}
+
+OfficeProcess::OfficeProcess(const QString &program, const QStringList &arguments,
+                             const QStringList &leftovers)
+    : m_tempDir(makeTempDir()), m_leftovers(leftovers)
 {
     const QByteArray programBytes = program.toLocal8Bit();
     std::vector<QByteArray> argBytes;
@@ -26,6 +89,16 @@ OfficeProcess::OfficeProcess(const QString &program, const QStringList &argument
     for (QByteArray &a : argBytes)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+
+    // The program's environment, TMPDIR naming the office's own folder.
+    QByteArray tmpdir = "TMPDIR=" + QFile::encodeName(m_tempDir);
+    std::vector<char *> envp;
+    for (char **e = environ; *e; ++e)
+        if (m_tempDir.isEmpty() || std::strncmp(*e, "TMPDIR=", 7) != 0)
+            envp.push_back(*e);
+    if (!m_tempDir.isEmpty())
+        envp.push_back(tmpdir.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -38,24 +111,34 @@ OfficeProcess::OfficeProcess(const QString &program, const QStringList &argument
     // can be ended together with the processes it started.
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
     const int rc =
-        posix_spawn(&m_pid, programBytes.constData(), &actions, &attr, argv.data(), environ);
+        posix_spawn(&m_pid, programBytes.constData(), &actions, &attr, argv.data(), envp.data());
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        throw Error(QStringLiteral("Невозможно запустить %1: %2")
-                        .arg(program, QString::fromLocal8Bit(std::strerror(rc))));
+    if (rc != 0) {
+        removeLeftovers(m_tempDir, {}, 0);
+        throw Error(QStringLiteral("Невозможно запустить %1: %2").arg(program, spawnFailure(rc)));
+    }
 }
 
 OfficeProcess::~OfficeProcess()
 {
     if (m_ended || m_pid <= 0)
         return;
-    // The office goes on running; someone must still collect it when it ends.
-    std::thread([pid = m_pid] {
+    // The office goes on running; someone must still collect it when it ends, and remove
+    // what it leaves.
+    std::thread([pid = m_pid, dir = m_tempDir, sockets = m_leftovers] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        removeLeftovers(dir, sockets, WIFEXITED(status) ? WEXITSTATUS(status) : 1);
     }).detach();
+}
+
+void OfficeProcess::ended(int exitCode)
+{
+    m_ended = true;
+    m_exitCode = exitCode;
+    removeLeftovers(m_tempDir, m_leftovers, exitCode);
 }
 
 bool OfficeProcess::hasEnded()
@@ -64,12 +147,10 @@ bool OfficeProcess::hasEnded()
         return true;
     int status = 0;
     const pid_t r = waitpid(m_pid, &status, WNOHANG);
-    if (r == m_pid) {
-        m_ended = true;
-        m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    } else if (r < 0 && errno == ECHILD) {
-        m_ended = true;
-    }
+    if (r == m_pid)
+        ended(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    else if (r < 0 && errno == ECHILD)
+        ended(0);
     return m_ended;
 }
 
@@ -82,8 +163,7 @@ void OfficeProcess::kill()
         int status = 0;
         while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }
-        m_ended = true;
-        m_exitCode = 128 + SIGKILL;
+        ended(128 + SIGKILL);
     }
 }
 

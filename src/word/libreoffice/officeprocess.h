@@ -6,14 +6,18 @@
 
 namespace zenir::lo {
 
-// An office process started by us in a session of its own, its output discarded.
+// An office process started by us in a session of its own, its output discarded, with a
+// temporary folder of its own (TMPDIR) for the files it keeps while it runs.
 // The process outlives this object (the user keeps working in Writer after the program
-// has ended); only a start that fails is killed.
+// has ended); only a start that fails is killed. Once the process has ended, as far as this
+// program sees it, its folder goes, and, unless it ended with 0, so do the sockets named by
+// leftovers (what a killed office cannot remove itself, such as the pipe it accepted on).
 class OfficeProcess
 {
 public:
     // Throws Error when the program cannot be run.
-    OfficeProcess(const QString &program, const QStringList &arguments);
+    OfficeProcess(const QString &program, const QStringList &arguments,
+                  const QStringList &leftovers = {});
     ~OfficeProcess();
 
     OfficeProcess(const OfficeProcess &) = delete;
@@ -30,9 +34,16 @@ public:
     void kill();
 
 private:
+    void ended(int exitCode);
+
     pid_t m_pid = -1;
     bool m_ended = false;
     int m_exitCode = 0;
+    QString m_tempDir; // empty when none could be made: the office then uses the usual one
+    QStringList m_leftovers;
 };
+
+// The socket file of the pipe an office accepts on (name=pipeName), as the office makes it.
+QString officePipeFile(const QString &pipeName);
 
 } // namespace zenir::lo

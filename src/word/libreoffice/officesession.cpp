@@ -85,7 +85,7 @@ public:
 #endif
     }
 
-    std::atomic<long> pid{0};          // leader of the office's process group, once started
+    std::atomic<long> pid{0};           // leader of the office's process group, once started
     std::atomic<bool> abandoned{false}; // the start is no longer waited for
     std::unique_ptr<LibreOfficeModuleWordBasic> object; // used on the worker thread only
 
@@ -207,7 +207,8 @@ public:
         };
         run(work, start.timeoutMs, m_cancelled, [&](WaitEnd end, bool) -> QString {
             if (end == WaitEnd::Cancelled)
-                throw LibreOfficeStartCancelled(QStringLiteral("Запуск LibreOffice Writer отменён"));
+                throw LibreOfficeStartCancelled(
+                    QStringLiteral("Запуск LibreOffice Writer отменён"));
             return QStringLiteral("LibreOffice Writer не ответил за %1 с: запуск прерван")
                 .arg((start.timeoutMs + 999) / 1000);
         });
@@ -226,9 +227,8 @@ public:
         const int bound = isCommand(command, "FileExit")  ? officeBounds::endMs
                           : isCommand(command, "FileNew") ? officeBounds::newDocumentMs
                                                           : commandBound();
-        const QVariant result = runCommand(name, bound, [worker, command, args] {
-            return worker->object->call(command, args);
-        });
+        const QVariant result = runCommand(
+            name, bound, [worker, command, args] { return worker->object->call(command, args); });
         // Every other command but these sends the typed text first.
         if (!insert && !isCommand(command, "Bold") && !isCommand(command, "AppInfo"))
             m_typedBytes = 0;
@@ -269,8 +269,13 @@ private:
                                                       "команда %2 не выполнена")
                                            .arg((bound + 999) / 1000)
                                            .arg(name);
-            return what + (ended ? QStringLiteral(", LibreOffice Writer завершён")
-                                 : QStringLiteral(", ZENIR его больше не ждёт"));
+            if (!ended)
+                return what + QStringLiteral(", ZENIR его больше не ждёт");
+            const QString text = what + QStringLiteral(", LibreOffice Writer завершён");
+            // Hung and ended: a new office can do what this one did not.
+            if (end == WaitEnd::TimedOut)
+                throw WordEnded(text);
+            return text;
         });
     }
 

@@ -1,11 +1,13 @@
 #include "word/libreoffice/statusline.h"
 
+#include "platform/delay.h"
 #include "word/libreoffice/libreofficeengine.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QVariant>
 #include <memory>
@@ -83,6 +85,28 @@ void showStartIn(LibreOfficeStart &start, QMainWindow *window)
         }
         return feedback->dialog && feedback->dialog->wasCanceled();
     };
+}
+
+bool waitForAnswerIn(QMainWindow *window, const QString &text,
+                     const std::function<bool()> &answered)
+{
+    const auto line = statusLineOf(window);
+    line(text.section(QLatin1Char('\n'), 0, 0));
+    const auto clear = qScopeGuard([&] { line(QString()); });
+    QProgressDialog dialog(text, QStringLiteral("Отмена"), 0, 0, window);
+    dialog.setWindowTitle(QStringLiteral("ZENIR"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    dialog.show();
+    constexpr int pollMs = 500;
+    for (;;) {
+        if (waitInEvents(pollMs, {}, [&] { return dialog.wasCanceled(); }) == WaitEnd::Cancelled)
+            return false;
+        if (answered())
+            return true;
+    }
 }
 
 } // namespace zenir

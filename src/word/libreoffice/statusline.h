@@ -20,4 +20,10 @@ std::function<void(const QString &)> statusLineOf(QMainWindow *window);
 // it; a fall-back to the built-in editor is told in the status line.
 void showStartIn(LibreOfficeStart &start, QMainWindow *window);
 
+// Tells text in the window's status line and in a modal box with «Отмена» (its Escape and
+// close box too), asking answered() every half second, until it answers true: true then,
+// false when the user cancels first. For ExitActions::waitForAnswer.
+bool waitForAnswerIn(QMainWindow *window, const QString &text,
+                     const std::function<bool()> &answered);
+
 } // namespace zenir

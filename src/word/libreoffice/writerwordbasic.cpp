@@ -4,8 +4,8 @@
 #include "platform/error.h"
 #include "word/alignment.h"
 #include "word/commandtable.h"
-#include "word/libreoffice/unostring.h"
 #include "word/libreoffice/officeprocess.h"
+#include "word/libreoffice/unostring.h"
 #include "word/pagesetup.h"
 
 #include <QByteArray>
@@ -311,7 +311,8 @@ private:
         if (!doc.is())
             throw Error(
                 QStringLiteral("LibreOffice не смог создать текстовый документ по шаблону %1")
-                    .arg(toQString(url)));
+                    .arg(asTemplate ? QFileInfo(name).absoluteFilePath()
+                                    : QStringLiteral("Normal")));
         Reference<css::frame::XModel> model(doc, UNO_QUERY_THROW);
         const Reference<css::frame::XController> controller = model->getCurrentController();
         if (!controller.is())
@@ -577,9 +578,12 @@ private:
                 } catch (const css::util::CloseVetoException &) {
                     // Writer asks the user something about it (its save question, its
                     // recovery window): the question is the user's, and so is the document,
-                    // which stays in sight until it is answered.
-                    showDocument(model);
-                    throw Error(QStringLiteral(
+                    // which stays in sight until it is answered. Asked again meanwhile, it is
+                    // not brought to the front again.
+                    if (m_askingAbout != model)
+                        showDocument(model);
+                    m_askingAbout = model;
+                    throw WordAsksUser(QStringLiteral(
                         "LibreOffice ждёт ответа в своём окне… Ответьте на его вопрос и "
                         "повторите команду: документ отзыва не закрыт"));
                 }
@@ -603,6 +607,7 @@ private:
 
     void forgetDocuments()
     {
+        m_askingAbout.clear();
         m_documents.clear();
         m_document.clear();
         m_frame.clear();
@@ -631,13 +636,15 @@ private:
     }
 
     // Quits the office unless it holds other documents: an office that also holds the user's
-    // own documents keeps running for them.
+    // own documents keeps running for them. The start centre, which Writer shows when the user
+    // closes its last window, is no document.
     void quitIfEmpty()
     {
-        const Reference<css::container::XEnumeration> others =
+        const Reference<css::container::XEnumeration> components =
             m_desktop->getComponents()->createEnumeration();
-        if (others->hasMoreElements())
-            return;
+        while (components->hasMoreElements())
+            if (Reference<css::frame::XModel>(components->nextElement(), UNO_QUERY).is())
+                return;
         if (m_desktop->terminate())
             waitUntilGone();
     }
@@ -715,7 +722,8 @@ private:
     std::unique_ptr<OfficeProcess> m_process;
     Reference<css::frame::XDesktop2> m_desktop;
     std::vector<Reference<css::frame::XModel>> m_documents; // every document made here
-    Reference<css::text::XTextDocument> m_document;         // the one typed into
+    Reference<css::frame::XModel> m_askingAbout;    // whose question last kept FileExit from it
+    Reference<css::text::XTextDocument> m_document; // the one typed into
     Reference<css::frame::XFrame> m_frame;
     Reference<css::text::XText> m_text;
     Reference<css::text::XTextCursor> m_cursor; // the insertion point
@@ -755,15 +763,19 @@ std::unique_ptr<LibreOfficeModuleWordBasic> startWriterWordBasic(const StartOpti
                                    officeText()));
     }
 
+    // The review is made anew by every export: an office that this program ended (it hung)
+    // leaves it behind for recovery, and the next office must not offer it.
     QStringList arguments{QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
+                          QStringLiteral("--norestore"),
                           QStringLiteral("--accept=pipe,name=%1;urp;").arg(options.pipeName)};
     if (!options.profileUrl.isEmpty())
         arguments << QStringLiteral("-env:UserInstallation=%1").arg(options.profileUrl)
-                  << QStringLiteral("--norestore") << QStringLiteral("--nolockcheck");
+                  << QStringLiteral("--nolockcheck");
     if (options.headless)
         arguments << QStringLiteral("--headless") << QStringLiteral("--invisible");
-    auto process =
-        std::make_unique<OfficeProcess>(options.programDir + QStringLiteral("/soffice"), arguments);
+    auto process = std::make_unique<OfficeProcess>(
+        QFileInfo(options.programDir + QStringLiteral("/soffice")).absoluteFilePath(), arguments,
+        QStringList{officePipeFile(options.pipeName)});
     if (options.spawned)
         options.spawned(process->pid());
 

@@ -2,9 +2,17 @@
 
 #include "word/libreoffice/unostring.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <QUrl>
+#include <com/sun/star/accessibility/AccessibleRole.hpp>
+#include <com/sun/star/accessibility/XAccessible.hpp>
+#include <com/sun/star/accessibility/XAccessibleAction.hpp>
+#include <com/sun/star/accessibility/XAccessibleContext.hpp>
 #include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/XExtendedToolkit.hpp>
+#include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -298,6 +306,82 @@ PageFormat DocumentProbe::page() const
 void DocumentProbe::closeDocumentWindow() const
 {
     Reference<css::util::XCloseable>(d->frame(), UNO_QUERY_THROW)->close(true);
+}
+
+void DocumentProbe::askToCloseDocumentWindow() const
+{
+    css::util::URL url;
+    url.Complete = ou(".uno:CloseWin");
+    css::util::URLTransformer::create(d->office)->parseStrict(url);
+    const Reference<css::frame::XDispatch> dispatch =
+        Reference<css::frame::XDispatchProvider>(d->frame(), UNO_QUERY_THROW)
+            ->queryDispatch(url, OUString(), 0);
+    if (!dispatch.is())
+        throw std::runtime_error("no dispatch for closing the window");
+    // Not through the dispatch helper, which would wait until the question is answered.
+    dispatch->dispatch(url, {});
+}
+
+namespace {
+
+namespace a11y = css::accessibility;
+
+// The office's question boxes, through its toolkit: their accessible roles tell them apart
+// from the document windows.
+Reference<a11y::XAccessibleContext> question(const Reference<css::uno::XComponentContext> &office)
+{
+    const Reference<css::awt::XExtendedToolkit> toolkit(css::awt::Toolkit::create(office),
+                                                        UNO_QUERY_THROW);
+    // Marked deprecated, and still the one way to the office's dialogs from outside.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const sal_Int32 count = toolkit->getTopWindowCount();
+    for (sal_Int32 i = 0; i < count; ++i) {
+        const Reference<a11y::XAccessible> window(toolkit->getTopWindow(i), UNO_QUERY);
+#pragma GCC diagnostic pop
+        const Reference<a11y::XAccessibleContext> context =
+            window.is() ? window->getAccessibleContext() : Reference<a11y::XAccessibleContext>();
+        if (context.is() && context->getAccessibleRole() == a11y::AccessibleRole::ALERT)
+            return context;
+    }
+    return {};
+}
+
+bool pressButton(const Reference<a11y::XAccessibleContext> &context, const QStringList &names)
+{
+    if (!context.is())
+        return false;
+    if (context->getAccessibleRole() == a11y::AccessibleRole::PUSH_BUTTON &&
+        names.contains(qs(context->getAccessibleName()))) {
+        Reference<a11y::XAccessibleAction>(context, UNO_QUERY_THROW)->doAccessibleAction(0);
+        return true;
+    }
+    const sal_Int64 count = context->getAccessibleChildCount();
+    for (sal_Int64 i = 0; i < count; ++i) {
+        const Reference<a11y::XAccessible> child = context->getAccessibleChild(i);
+        if (child.is() && pressButton(child->getAccessibleContext(), names))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool DocumentProbe::questionShown(int ms) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!question(d->office).is()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool DocumentProbe::answerQuestion(const QStringList &names) const
+{
+    return pressButton(question(d->office), names);
 }
 
 bool DocumentProbe::frameVisible() const

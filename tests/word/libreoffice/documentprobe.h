@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -61,6 +62,14 @@ public:
     PageFormat page() const;
     // Closes the document's window as the user does when answering "Don't Save".
     void closeDocumentWindow() const;
+    // Asks the document's window to close as its close box does, and answers at once: the
+    // office then asks its own question about a changed document (it needs a display).
+    void askToCloseDocumentWindow() const;
+    // Whether the office shows a question (an alert box) within ms.
+    bool questionShown(int ms) const;
+    // Presses the first button of the question shown whose name is one of names (the office
+    // speaks the language of its environment); false when there is none.
+    bool answerQuestion(const QStringList &names) const;
     bool frameVisible() const;
     bool fullScreen() const;
     // The paragraph where the view cursor stands, from the cursor on; false when the

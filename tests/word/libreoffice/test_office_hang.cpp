@@ -1,6 +1,7 @@
 // An office that stops answering (SIGSTOP, as a hung office behaves), an office kept between
 // exports, and Writer's own questions: the program's window keeps running, every wait ends
 // within its bound, and no office of ours is left behind.
+#include "officeprocesses.h"
 #include "officetest.h"
 #include "platform/codepage.h"
 #include "platform/guard.h"
@@ -22,26 +23,26 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
-#include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseBroadcaster.hpp>
 #include <com/sun/star/util/XCloseListener.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
-#include <rtl/bootstrap.hxx>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <rtl/bootstrap.hxx>
 #include <thread>
 #include <unistd.h>
 
@@ -58,48 +59,6 @@ const QByteArray wordApp = QByteArrayLiteral("Microsoft Word");
 
 // What a bounded wait may take beyond its bound: ending the office and the call it breaks.
 constexpr int slackMs = 6000;
-
-// Whether every thread of a process has stopped (or ended).
-bool stopped(qint64 pid)
-{
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const qsizetype close = text.lastIndexOf(')');
-        const char state = close >= 0 && close + 2 < text.size() ? text[close + 2] : 'Z';
-        if (state != 'T' && state != 't' && state != 'Z' && state != 'X')
-            return false;
-    }
-    return true;
-}
-
-// SIGSTOP takes effect a moment after kill() returns (a busy thread stops on its way back to
-// user mode): a stopped office is waited for, or a command sent at once may still be answered.
-void signalAll(const QList<qint64> &pids, int signal)
-{
-    for (qint64 pid : pids)
-        ::kill(pid_t(pid), signal);
-    if (signal != SIGSTOP)
-        return;
-    QElapsedTimer timer;
-    timer.start();
-    for (qint64 pid : pids)
-        while (!stopped(pid) && timer.elapsed() < 5000)
-            QThread::msleep(5);
-}
-
-// Gone, after a moment for the killed processes to be collected.
-bool goneSoon(const std::function<QList<qint64>()> &processes)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!processes().isEmpty() && timer.elapsed() < 5000)
-        QThread::msleep(20);
-    return processes().isEmpty();
-}
 
 // Counts the ticks of a timer of the program's event loop while it lives.
 class Ticker
@@ -221,8 +180,9 @@ TEST_F(OfficeHang, ASlowCommandIsToldAndCanBeCancelled)
     const QString failure = errorOf([&] { callWord(word, "InsertPara"); });
     EXPECT_LT(since.elapsed(), officeBounds::commandMs);
     EXPECT_EQ(failure, QStringLiteral("Команда InsertPara прервана, LibreOffice Writer завершён"));
-    EXPECT_EQ(told, (QStringList{QStringLiteral("LibreOffice Writer выполняет команду InsertPara..."),
-                                 QString()}));
+    EXPECT_EQ(told,
+              (QStringList{QStringLiteral("LibreOffice Writer выполняет команду InsertPara..."),
+                           QString()}));
     EXPECT_TRUE(goneSoon([&] { return sandbox->processes(pipe); }));
 }
 
@@ -240,8 +200,7 @@ TEST_F(OfficeHang, AStartStoppedAsItsPipeAppearsEndsWithinItsBound)
     // Stops every process of the start the moment the office's pipe exists, before it can
     // answer through it. The processes are looked up while the pipe is awaited: looking them
     // up only once it existed left a quick office the time to answer.
-    const QString pipeFile =
-        QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(uint(::getuid())).arg(pipe);
+    const QString pipeFile = QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(uint(::getuid())).arg(pipe);
     const QStringList mention{QStringLiteral("name=%1;").arg(pipe)};
     std::atomic<bool> stopped{false}, over{false};
     std::thread stopper([&] {
@@ -344,9 +303,10 @@ public:
 // The one document of the office on pipe, through a connection of the test's own.
 Reference<css::util::XCloseBroadcaster> onlyDocument(const QString &pipe)
 {
-    rtl::Bootstrap::set(rtl::OUString::createFromAscii("URE_BOOTSTRAP"),
-                        rtl::OUString::createFromAscii(
-                            "vnd.sun.star.pathname:" ZENIR_LIBREOFFICE_PROGRAM_DIR "/fundamentalrc"));
+    rtl::Bootstrap::set(
+        rtl::OUString::createFromAscii("URE_BOOTSTRAP"),
+        rtl::OUString::createFromAscii("vnd.sun.star.pathname:" ZENIR_LIBREOFFICE_PROGRAM_DIR
+                                       "/fundamentalrc"));
     // Kept to the end, as the engine keeps its own: tearing UNO down is not safe.
     static const auto *local = new Reference<css::uno::XComponentContext>(
         cppu::defaultBootstrap_InitialComponentContext());
@@ -379,12 +339,13 @@ TEST_F(OfficeHang, AClosePreventedByWritersQuestionIsToldAndTheReviewStaysInSigh
               "LibreOffice ждёт ответа в своём окне… Ответьте на его вопрос и повторите команду: "
               "документ отзыва не закрыт.");
     EXPECT_EQ(state.WordBasicSession, first);
-    EXPECT_TRUE(Reference<css::awt::XWindow2>(Reference<css::frame::XModel>(document, UNO_QUERY_THROW)
-                                                  ->getCurrentController()
-                                                  ->getFrame()
-                                                  ->getContainerWindow(),
-                                              UNO_QUERY_THROW)
-                    ->isVisible())
+    EXPECT_TRUE(
+        Reference<css::awt::XWindow2>(Reference<css::frame::XModel>(document, UNO_QUERY_THROW)
+                                          ->getCurrentController()
+                                          ->getFrame()
+                                          ->getContainerWindow(),
+                                      UNO_QUERY_THROW)
+            ->isVisible())
         << "the review is in sight while Writer asks";
 
     // Answered: the next F5 goes through in the same office.
@@ -421,7 +382,8 @@ TEST(WordEngineAuto, AFallBackToTheBuiltInEditorIsToldInTheStatusLine)
             // The reason, as the engine gave it: here the office's program is missing.
             EXPECT_TRUE(line.contains(QStringLiteral("/nonexistent/libreoffice/program")))
                 << line.toStdString();
-            EXPECT_TRUE(line.endsWith(QStringLiteral("отзыв открыт во встроенном редакторе ZENIR")));
+            EXPECT_TRUE(
+                line.endsWith(QStringLiteral("отзыв открыт во встроенном редакторе ZENIR")));
         } else {
             EXPECT_NE(failure, QStringLiteral("<no error>"));
             EXPECT_TRUE(line.isEmpty()) << line.toStdString();
