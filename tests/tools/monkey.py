@@ -9,8 +9,10 @@ window (_NET_WM_PING) and waits for the answer. It counts:
 
 - crashes: the program ended by a signal, or a sanitizer report;
 - hangs: a ping not answered within --hang seconds;
-- offices left: office processes of the monkey's HOME still running 5 s after the program
-  ended (they are killed then, so that the next count starts from none).
+- offices left: office processes of the monkey's HOME still running without any window 5 s
+  after the program ended; those that show a window (a review kept for its user) are counted
+  apart, as what the user closes. Both are killed then, so that the next count starts from
+  none.
 
 The program runs as a throwaway account (zenir-monkey, made when missing), so the monkey must
 be started as root: random keys in a file dialog delete and rename files.
@@ -82,7 +84,8 @@ class Monkey:
         for folder, _, files in os.walk(self.work):
             for name in [folder] + [os.path.join(folder, f) for f in files]:
                 os.chown(name, self.user.pw_uid, self.user.pw_gid)
-        self.found = {"crashes": 0, "hangs": 0, "offices left": 0, "starts": 0, "events": 0}
+        self.found = {"crashes": 0, "hangs": 0, "offices left": 0, "offices with a window": 0,
+                      "starts": 0, "events": 0}
         self.notes = []
         self.server = self.wm = self.program = None
         self.killed = False  # the monkey ended the program itself (a hang, or no window)
@@ -194,32 +197,35 @@ class Monkey:
         self.client_message(window, "_NET_ACTIVE_WINDOW", [2, X.CurrentTime, 0])
 
     def ping(self):
-        """Whether the program's user-interface thread answers within the bound."""
+        """Whether the program's user-interface thread answers within the bound. The ping goes
+        to the main window, or to another of the program's when that has closed and the
+        program goes on for it (the built-in editor's window); it is sent again every two
+        seconds to the windows there are then, since a window listed a moment ago may be gone
+        (and a ping to it lost) by the time it arrives."""
         deadline = time.time() + self.args.hang
-        # The main window, or another of the program's when it has closed and the program
-        # goes on for that one (the built-in editor's window); none while it ends.
-        ours = [w for w in self.windows() if self.pid_of(w) == self.program.pid]
-        while not ours:
-            if self.program.poll() is not None:
-                return True
-            if time.time() > deadline:
-                return False
-            time.sleep(0.1)
-            ours = [w for w in self.windows() if self.pid_of(w) == self.program.pid]
-        target = self.main if any(w.id == self.main.id for w in ours) else ours[0]
-        self.ping_serial += 1
-        serial = self.ping_serial
-        self.client_message(target, "WM_PROTOCOLS",
-                            [self.atoms["_NET_WM_PING"], serial, target.id], to_root=False)
         while time.time() < deadline:
-            while self.d.pending_events():
-                e = self.d.next_event()
-                if (e.type == X.ClientMessage and e.client_type == self.atoms["WM_PROTOCOLS"]
-                        and e.data[1][0] == self.atoms["_NET_WM_PING"] and e.data[1][1] == serial):
-                    return True
             if self.program.poll() is not None:
                 return True
-            time.sleep(0.005)
+            ours = [w for w in self.windows() if self.pid_of(w) == self.program.pid]
+            if not ours:
+                time.sleep(0.1)  # none while it ends, or between two windows
+                continue
+            target = self.main if any(w.id == self.main.id for w in ours) else ours[0]
+            self.ping_serial += 1
+            serial = self.ping_serial
+            self.client_message(target, "WM_PROTOCOLS",
+                                [self.atoms["_NET_WM_PING"], serial, target.id], to_root=False)
+            resend = min(deadline, time.time() + 2)
+            while time.time() < resend:
+                while self.d.pending_events():
+                    e = self.d.next_event()
+                    if (e.type == X.ClientMessage and e.client_type == self.atoms["WM_PROTOCOLS"]
+                            and e.data[1][0] == self.atoms["_NET_WM_PING"]
+                            and e.data[1][1] == serial):
+                        return True
+                if self.program.poll() is not None:
+                    return True
+                time.sleep(0.005)
         return False
 
     # Input.
@@ -330,8 +336,15 @@ class Monkey:
         time.sleep(5)
         left = self.offices()
         if left:
-            self.found["offices left"] += 1
-            self.note("offices left after the program ended: %s" % left)
+            # An office that shows a window (the review, kept for its user, say) is the user's
+            # to close; one without any is what nobody can end.
+            windows = [self.title_of(w) for w in self.windows() if self.pid_of(w) in left]
+            kind = "offices with a window" if windows else "offices left"
+            self.found[kind] += 1
+            shot = os.path.join(self.reports, "offices-%d.png" % self.found["events"])
+            subprocess.run(["import", "-window", "root", shot], env=self.env)
+            self.note("%s after the program ended with %s%s: %s, windows %s; screen in %s" % (
+                kind, code, " (ended by the monkey)" if killed else "", left, windows, shot))
             for pid in left:
                 try:
                     os.kill(pid, signal.SIGKILL)
@@ -345,6 +358,9 @@ class Monkey:
         path = os.path.join(self.reports, "hang-%d.txt" % self.found["events"])
         with open(path, "w") as f:
             f.write(where.stdout)
+            f.write("\nwindows: %s\n" % [(hex(w.id), self.title_of(w)) for w in self.windows()
+                                          if self.pid_of(w) == self.program.pid])
+        subprocess.run(["import", "-window", "root", path[:-4] + ".png"], env=self.env)
         self.note("no answer within %d s; stacks in %s" % (self.args.hang, path))
         self.kill_program()
 
