@@ -9,10 +9,11 @@ window (_NET_WM_PING) and waits for the answer. It counts:
 
 - crashes: the program ended by a signal, or a sanitizer report;
 - hangs: a ping not answered within --hang seconds;
-- offices left: office processes of the monkey's HOME still running without any window 5 s
-  after the program ended; those that show a window (a review kept for its user) are counted
-  apart, as what the user closes. Both are killed then, so that the next count starts from
-  none.
+- offices left: office processes of the monkey's HOME still running 5 s after the program
+  ended, when they show no window; an office that shows one (the review kept for its user) is
+  counted apart, its windows are closed as a user would (its save question answered «Не
+  сохранять»), and it counts as left when it is still there 5 s after. Whatever is left is
+  killed then, so that the next count starts from none.
 
 The program runs as a throwaway account (zenir-monkey, made when missing), so the monkey must
 be started as root: random keys in a file dialog delete and rename files.
@@ -335,21 +336,46 @@ class Monkey:
             self.note("the program ended with %s; reports in %s" % (code, seen))
         time.sleep(5)
         left = self.offices()
+        if left and self.office_windows(left):
+            # The review kept in the office for its user: they close it without saving, as
+            # a user done with the work does; then the office must end by itself.
+            self.found["offices with a window"] += 1
+            self.close_office_windows(left)
+            time.sleep(5)
+            left = self.offices()
         if left:
-            # An office that shows a window (the review, kept for its user, say) is the user's
-            # to close; one without any is what nobody can end.
-            windows = [self.title_of(w) for w in self.windows() if self.pid_of(w) in left]
-            kind = "offices with a window" if windows else "offices left"
-            self.found[kind] += 1
+            self.found["offices left"] += 1
             shot = os.path.join(self.reports, "offices-%d.png" % self.found["events"])
             subprocess.run(["import", "-window", "root", shot], env=self.env)
-            self.note("%s after the program ended with %s%s: %s, windows %s; screen in %s" % (
-                kind, code, " (ended by the monkey)" if killed else "", left, windows, shot))
+            self.note("offices left after the program ended with %s%s: %s, windows %s; screen "
+                      "in %s" % (code, " (ended by the monkey)" if killed else "", left,
+                                 self.office_windows(left), shot))
             for pid in left:
                 try:
                     os.kill(pid, signal.SIGKILL)
                 except OSError:
                     pass
+
+    def office_windows(self, pids):
+        return [w for w in self.windows() if self.pid_of(w) in pids]
+
+    def close_office_windows(self, pids):
+        """Closes the office's windows by their close boxes, answering its save question
+        «Не сохранять» (Alt+Н)."""
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            windows = self.office_windows(pids)
+            if not windows:
+                return
+            questions = [w for w in windows if "Сохранить" in self.title_of(w)]
+            if questions:
+                self.activate(questions[0])
+                time.sleep(0.5)
+                self.key(keycode=self.cyrillic[XK.string_to_keysym("Cyrillic_en")],
+                         modifier="Alt_L")
+            else:
+                self.client_message(windows[0], "_NET_CLOSE_WINDOW", [X.CurrentTime, 2])
+            time.sleep(1)
 
     def hang(self):
         self.found["hangs"] += 1
