@@ -80,11 +80,16 @@ class Monkey:
         shutil.copytree(os.path.join(ROOT, "data", "workdir"), self.review)
         with open(os.path.join(self.review, "Zenir.ini"), "wb") as ini:
             ini.write(b"[MSW_Set]\r\nWordEngine=%s\r\n" % args.engine.encode())
-        self.reports = os.path.join(self.work, "reports")
-        os.makedirs(self.reports)
         for folder, _, files in os.walk(self.work):
             for name in [folder] + [os.path.join(folder, f) for f in files]:
                 os.chown(name, self.user.pw_uid, self.user.pw_gid)
+        # The monkey's own findings lie where the program's file dialogs cannot delete them;
+        # the sanitizers write theirs into a folder of their own there, as /tmp is.
+        self.reports = tempfile.mkdtemp(prefix="zenir-monkey-reports-")
+        os.chmod(self.reports, 0o755)
+        self.sanitizer = os.path.join(self.reports, "sanitizer")
+        os.mkdir(self.sanitizer)
+        os.chmod(self.sanitizer, 0o1777)
         self.found = {"crashes": 0, "hangs": 0, "offices left": 0, "offices with a window": 0,
                       "starts": 0, "events": 0}
         self.notes = []
@@ -111,9 +116,9 @@ class Monkey:
                         XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                         XDG_RUNTIME_DIR=self.work, QT_QPA_PLATFORM="xcb", LANG="ru_RU.UTF-8",
                         LSAN_OPTIONS="suppressions=" + os.path.join(ROOT, "tests", "lsan.supp"),
-                        ASAN_OPTIONS="log_path=" + os.path.join(self.reports, "asan"),
+                        ASAN_OPTIONS="log_path=" + os.path.join(self.sanitizer, "asan"),
                         UBSAN_OPTIONS="print_stacktrace=1:log_path=" +
-                        os.path.join(self.reports, "ubsan"))
+                        os.path.join(self.sanitizer, "ubsan"))
         self.env.pop("XAUTHORITY", None)
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
@@ -319,8 +324,8 @@ class Monkey:
     def program_ended(self):
         code = self.program.returncode
         killed, self.killed = self.killed, False
-        reports = glob.glob(os.path.join(self.reports, "asan.*")) + glob.glob(
-            os.path.join(self.reports, "ubsan.*"))
+        reports = glob.glob(os.path.join(self.sanitizer, "asan.*")) + glob.glob(
+            os.path.join(self.sanitizer, "ubsan.*"))
         # A sanitizer writes its list of suppressions used even when it found nothing.
         errors = [r for r in reports if "ERROR:" in open(r, errors="replace").read()
                   or "runtime error" in open(r, errors="replace").read()]
