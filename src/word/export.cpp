@@ -56,10 +56,27 @@ void FileExit_IfPossible(ReviewState &state)
         callWord(state.WordBasicSession, "FileExit", {wbInt(2)});
 }
 
+namespace {
+
+// Whether the document of the word processor was changed since it was last saved or marked
+// unchanged. A word processor that cannot tell (Word with no document open fails the command)
+// has nothing of the review left to lose; one that hung and was ended is told on.
+bool documentChanged(const WordBasicRef &word)
+{
+    try {
+        return valueInt(callWord(word, "IsDocumentDirty")) != 0;
+    } catch (const WordEnded &) {
+        throw;
+    } catch (const Error &) {
+        return false;
+    }
+}
+
+} // namespace
+
 bool reviewMayBeDiscarded(ReviewState &state)
 {
-    if (!state.WordBasicSession ||
-        valueInt(callWord(state.WordBasicSession, "IsDocumentDirty")) == 0)
+    if (!state.WordBasicSession || !documentChanged(state.WordBasicSession))
         return true;
     return dialogs().message(MessageKind::Caution,
                              QStringLiteral("Документ отзыва изменён %1. Закрыть его без "

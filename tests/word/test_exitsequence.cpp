@@ -280,3 +280,17 @@ TEST_F(ExitFixture, AChangedDocumentIsDiscardedOnlyWhenTheUserSaysSo)
         }
     }
 }
+
+// Word with no document open fails IsDocumentDirty: nothing is left to lose, and the close
+// goes on as for an unchanged review.
+TEST_F(ExitFixture, AWordProcessorThatCannotTellIsClosedAsBefore)
+{
+    RecordingWordBasic &word = exported({-1, -1});
+    word.fail("IsDocumentDirty", QStringLiteral("Нет открытого документа"));
+    EXPECT_TRUE(closeWith(MessageAnswer::Yes));
+    EXPECT_EQ(dialogs.messages.size(), 1) << "the close question only";
+    EXPECT_EQ(word.transcript(),
+              (Lines{"AppIsRunning(\"Microsoft Word\")", "IsDocumentDirty()", "AppHide()",
+                     "AppInfo(2)", "FileExit(2)", "AppIsRunning(\"Microsoft Word\")"}));
+    EXPECT_EQ(sweeps, 1);
+}
