@@ -121,6 +121,7 @@ int main(int argc, char *argv[])
     }
     // Releases the word processor's reference without a further command.
     state.WordBasicSession.reset();
+    state.keptWordSessions.clear();
     // An office kept for a next export that will not come quits now.
     zenir::endOfficeWork();
     zenir::setDialogs(nullptr);

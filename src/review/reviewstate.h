@@ -3,6 +3,7 @@
 #include "platform/fixedtext.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <memory>
@@ -59,6 +60,9 @@ struct ReviewState
     std::shared_ptr<HeldFolder> startFolder;
     quint8 CurrentSection = 0; // 0 none, 1..5 a row of the section table
     std::shared_ptr<WordBasic> WordBasicSession;
+    // The word processors of earlier exports whose changed document the user kept at a later
+    // one: held, so that it stays open in them, until the program ends.
+    QList<std::shared_ptr<WordBasic>> keptWordSessions;
     // Paths the user has been told the settings file cannot keep; each is told once.
     QSet<QString> unstorablePathsTold;
 

@@ -6,6 +6,7 @@
 #include "platform/readfile.h"
 #include "platform/savefile.h"
 #include "platform/startfolder.h"
+#include "platform/textencoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,16 +123,27 @@ QByteArray readSectionFile(const QString &path, QString *loss)
                                     "раздела их не бывает")
                          .arg(name));
     };
+    const QString lost = QStringLiteral("Знаки, которых нет в кодировке Windows-1251, заменены в "
+                                        "разделе похожими или знаком «?».");
     if (const std::optional<QString> text = unicodeText(bytes)) {
         if (text->contains(QChar(0)))
             throw holdingNul();
         if (loss && cp::representable(*text) != *text)
-            *loss = QStringLiteral("Файл %1 записан в Юникоде.\nЗнаки, которых нет в кодировке "
-                                   "Windows-1251, заменены в разделе похожими или знаком «?».")
-                        .arg(name);
+            *loss = QStringLiteral("Файл %1 записан в Юникоде.\n").arg(name) + lost;
         bytes = cp::fromUnicode(*text);
     } else if (bytes.contains('\0')) {
         throw holdingNul();
+    } else if (const TextEncoding encoding = detectEncoding(bytes);
+               encoding != TextEncoding::Windows1251) {
+        // Without a mark the encoding is a judgement, so the conversion is always told.
+        const QString text = decodeText(bytes, encoding);
+        if (loss) {
+            *loss = QStringLiteral("Файл %1 записан в кодировке %2 и прочитан в Windows-1251.")
+                        .arg(name, encodingName(encoding));
+            if (cp::representable(text) != text)
+                *loss += QLatin1Char('\n') + lost;
+        }
+        bytes = cp::fromUnicode(text);
     }
     return normalizeLineBreaks(bytes);
 }

@@ -5,15 +5,17 @@
 
 namespace zenir {
 
-// Section files: plain Windows-1251 text, lines separated by CR LF.
+// Section files: plain Windows-1251 text, lines separated by CR LF (other encodings are read).
 
 // A section file larger than this is refused: a section is text a person writes.
 inline constexpr qint64 maxSectionFileSize = 16 * 1024 * 1024;
 
 // The file's whole text with every line break (CR LF, lone CR, lone LF) as CR LF. A file
 // that starts with a UTF-8 or UTF-16 byte-order mark (what editors save as "Unicode") is
-// read as such and converted to the code page; when characters had no place there, loss
-// (if given) receives a message naming the file, else it is emptied.
+// read as such and converted to the code page; one without a mark is read in the encoding
+// detectEncoding() finds (UTF-8, KOI8-R or DOS 866 besides the code page's own) and converted.
+// loss (if given) receives a message naming the file when characters had no place in the code
+// page, and for every conversion of a file without a mark; else it is emptied.
 // Throws "Cannot open file %s" when the file cannot be opened (with a line that says so for
 // a folder), a message of its own for a device, FIFO or socket (refused without waiting),
 // for a file larger than maxSectionFileSize and for a file holding NUL characters (no text

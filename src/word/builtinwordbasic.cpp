@@ -37,6 +37,11 @@ QByteArray BuiltinWordBasic::version()
     return QByteArrayLiteral("ZENIR " ZENIR_VERSION);
 }
 
+QString BuiltinWordBasic::inWordProcessor() const
+{
+    return QStringLiteral("во встроенном редакторе ZENIR");
+}
+
 bool BuiltinWordBasic::isRunning() const
 {
     return !m_quit && (!m_view || m_view->isOpen());
@@ -65,8 +70,8 @@ QVariant BuiltinWordBasic::call(const QByteArray &command, const QList<WordBasic
     // A closed editor still answers for itself, as a word processor does while it is referenced:
     // it tells whether it runs and what it is, and hiding or quitting it again changes nothing.
     // So an export after the user has closed the window starts anew instead of failing.
-    const bool answersClosed =
-        id == C::AppIsRunning || id == C::AppInfo || id == C::AppHide || id == C::FileExit;
+    const bool answersClosed = id == C::AppIsRunning || id == C::AppInfo || id == C::AppHide ||
+                               id == C::FileExit || id == C::IsDocumentDirty;
     if (!isRunning() && !answersClosed)
         throw Error(QStringLiteral("Встроенный редактор ZENIR закрыт: команда %1 не выполнена")
                         .arg(latin(c.entry->name)));
@@ -125,6 +130,14 @@ QVariant BuiltinWordBasic::call(const QByteArray &command, const QList<WordBasic
         return version();
     case C::FileExit:
         return fileExit(c.integer("Save", 0));
+    case C::IsDocumentDirty:
+        // A closed window has asked about its changes already: nothing is left to lose.
+        return isRunning() && m_modified ? -1 : 0;
+    case C::SetDocumentDirty:
+        m_modified = c.integer("Dirty", 1) != 0;
+        if (m_view)
+            m_view->documentChanged();
+        return {};
     case C::AppIsRunning: {
         // The word processor this object stands for answers to Word's name.
         const bool self =

@@ -38,9 +38,10 @@ using DocumentViewFactory = std::function<std::unique_ptr<DocumentView>(BuiltinW
 // Bold toggles without On; AppInfo 1 tells the operating system, 2 the engine's version;
 // FileExit 2 quits without saving, 0 asks about unsaved changes, 1 saves them to the file
 // the document came from, else asks; AppIsRunning answers -1 for "Microsoft Word" while the
-// window is open, 0 after, and 0 for any other name.
-// After the window has closed, AppIsRunning, AppInfo, AppHide and FileExit still answer (the
-// last two changing nothing); every other command fails.
+// window is open, 0 after, and 0 for any other name; IsDocumentDirty answers -1 while the
+// document has changes not saved (nor marked clean by SetDocumentDirty 0), else 0.
+// After the window has closed, AppIsRunning, AppInfo, AppHide, FileExit and IsDocumentDirty
+// (0) still answer (AppHide and FileExit changing nothing); every other command fails.
 class BuiltinWordBasic : public WordBasic
 {
 public:
@@ -48,6 +49,7 @@ public:
     ~BuiltinWordBasic() override;
 
     QVariant call(const QByteArray &command, const QList<WordBasicArg> &args = {}) override;
+    QString inWordProcessor() const override;
 
     static QByteArray version();
 

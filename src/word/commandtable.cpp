@@ -64,6 +64,10 @@ const QList<WordCommandEntry> &commands()
         // 0: asking about unsaved changes, 1: saving them, 2: without saving.
         {C::FileExit, "FileExit", {{"Save", P::Integer, false, 0, 2}}},
         {C::AppIsRunning, "AppIsRunning", {{"WindowName", P::Text, true}}},
+        // Whether the document changed since it was last saved (or marked clean): -1 or 0.
+        {C::IsDocumentDirty, "IsDocumentDirty", {}},
+        // Marks the document changed (1, or nothing given) or unchanged (0).
+        {C::SetDocumentDirty, "SetDocumentDirty", {{"Dirty", P::Integer, false, 0, 1}}},
     };
     return table;
 }

@@ -28,6 +28,8 @@ enum class WordCommand {
     AppInfo,
     FileExit,
     AppIsRunning,
+    IsDocumentDirty,
+    SetDocumentDirty,
 };
 
 struct WordParam

@@ -111,6 +111,7 @@ public:
     ComWordBasic &operator=(const ComWordBasic &) = delete;
 
     bool isWord() const override { return true; } // "Word.Basic" is Word's automation object
+    QString inWordProcessor() const override { return QStringLiteral("в Microsoft Word"); }
 
     QVariant call(const QByteArray &command, const QList<WordBasicArg> &args) override
     {

@@ -32,14 +32,21 @@ bool fileExitAnswered(ReviewState &state)
     }
 }
 
+enum class WordClose {
+    Done,        // asked to quit, or not running
+    Kept,        // the user keeps the document they changed there: it and its word processor stay
+    WindowStays, // the user would rather not wait for the word processor's own question
+};
+
 // Hides the export's word processor, asks it to quit and forgets it once it has gone. While it
 // asks the user a question of its own about the review, the program waits for the answer:
-// ending now would leave an office that nobody asks to quit once it is answered. Answers
-// false when the user would rather not wait, and the window stays.
-bool closeWord(ReviewState &state, const ExitActions &actions)
+// ending now would leave an office that nobody asks to quit once it is answered.
+WordClose closeWord(ReviewState &state, const ExitActions &actions)
 {
     if (valueInt(callWord(state.WordBasicSession, "AppIsRunning", {wbText(wordAppName)})) == 0)
-        return true;
+        return WordClose::Done;
+    if (!reviewMayBeDiscarded(state))
+        return WordClose::Kept;
     callWord(state.WordBasicSession, "AppHide");
     try {
         FileExit_IfPossible(state);
@@ -51,11 +58,11 @@ bool closeWord(ReviewState &state, const ExitActions &actions)
                                                   "только вы ответите в окне редактора; «Отмена» "
                                                   "оставит ZENIR открытым."),
                                    [&] { return fileExitAnswered(state); }))
-            return false;
+            return WordClose::WindowStays;
     }
     if (valueInt(callWord(state.WordBasicSession, "AppIsRunning", {wbText(wordAppName)})) == -1)
         state.WordBasicSession.reset();
-    return true;
+    return WordClose::Done;
 }
 
 } // namespace
@@ -90,11 +97,11 @@ bool runExitSequence(ReviewState &state, Page &page, const ExitActions &actions)
     // an export to another word processor leaves none of them to end.
     const bool exportedToWord = state.WordBasicSession->isWord();
     // The word processor may have been closed meanwhile; the program still ends.
-    bool closes = true;
-    guarded([&] { closes = closeWord(state, actions); });
-    if (!closes)
+    WordClose closed = WordClose::Done;
+    guarded([&] { closed = closeWord(state, actions); });
+    if (closed == WordClose::WindowStays)
         return false;
-    if (state.ForceTerminateMSW) {
+    if (closed == WordClose::Done && state.ForceTerminateMSW) {
         page.setPanelColor(QColor(255, 0, 0));
         if (exportedToWord)
             guarded(actions.sweep);

@@ -27,7 +27,8 @@ struct ExitActions
 // word processor of the last export as the settings say. Answers whether the window closes. A
 // failure is shown in the error box and does not keep the window open; a word processor that asks
 // the user about the review waits for the answer (waitForAnswer), and the window stays when the
-// user cancels that wait.
+// user cancels that wait. A review document changed since the export is closed only when the
+// user says so; else it and its word processor stay, unswept, and the window closes.
 bool runExitSequence(ReviewState &state, Page &page, const ExitActions &actions);
 
 } // namespace zenir

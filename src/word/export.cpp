@@ -56,6 +56,35 @@ void FileExit_IfPossible(ReviewState &state)
         callWord(state.WordBasicSession, "FileExit", {wbInt(2)});
 }
 
+namespace {
+
+// Whether the document of the word processor was changed since it was last saved or marked
+// unchanged. A word processor that cannot tell (Word with no document open fails the command)
+// has nothing of the review left to lose; one that hung and was ended is told on.
+bool documentChanged(const WordBasicRef &word)
+{
+    try {
+        return valueInt(callWord(word, "IsDocumentDirty")) != 0;
+    } catch (const WordEnded &) {
+        throw;
+    } catch (const Error &) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool reviewMayBeDiscarded(ReviewState &state)
+{
+    if (!state.WordBasicSession || !documentChanged(state.WordBasicSession))
+        return true;
+    return dialogs().message(MessageKind::Caution,
+                             QStringLiteral("Документ отзыва изменён %1. Закрыть его без "
+                                            "сохранения?")
+                                 .arg(state.WordBasicSession->inWordProcessor())) ==
+           MessageAnswer::Yes;
+}
+
 QList<QByteArray> sectionInserts(const QByteArray &memoText, const QList<QByteArray> &displayLines)
 {
     QList<QByteArray> out;
@@ -93,10 +122,15 @@ void showFailure(const QString &text, const Error &e)
 bool exportOnce(ReviewState &state, const Page &page, const WordEngineFactory &newWordBasic,
                 bool mayStartOver)
 {
-    // The instance of an earlier export is hidden and asked to quit.
+    // The instance of an earlier export is hidden and asked to quit, unless the user keeps
+    // the document they have changed there; the new review goes to a new instance anyway.
     if (state.WordBasicSession) {
-        callWord(state.WordBasicSession, "AppHide");
-        FileExit_IfPossible(state);
+        if (reviewMayBeDiscarded(state)) {
+            callWord(state.WordBasicSession, "AppHide");
+            FileExit_IfPossible(state);
+        } else {
+            state.keptWordSessions.append(state.WordBasicSession);
+        }
     }
 
     // A new instance; storing it releases the old one.
@@ -160,6 +194,8 @@ bool exportOnce(ReviewState &state, const Page &page, const WordEngineFactory &n
     insert(word, state.Foot_2.bytes());
 
     callWord(word, "EditGoTo", {wbText("l12")});
+    // What the user changes from here on makes the document theirs (reviewMayBeDiscarded).
+    callWord(word, "SetDocumentDirty", {wbInt(0)});
     return true;
 }
 

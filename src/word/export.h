@@ -28,6 +28,11 @@ void exportReview(ReviewState &state, const Page &page, const WordEngineFactory 
 // version is on the list state.BanFileExit. Nothing happens for an empty session.
 void FileExit_IfPossible(ReviewState &state);
 
+// Whether the review document of state.WordBasicSession may be closed without saving: when
+// the word processor tells it unchanged since the export, or when the user, asked, says so.
+// Nothing to lose for an empty session.
+bool reviewMayBeDiscarded(ReviewState &state);
+
 // Whether item is one of the entries of list, each entry ended by delimiter. Text after the
 // last delimiter is no entry. Entries compare byte for byte, case and blanks included.
 bool StrPos_List(QByteArrayView list, QByteArrayView item, char delimiter);

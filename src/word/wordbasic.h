@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QVariant>
 #include <memory>
 
@@ -47,6 +48,8 @@ public:
     // Whether Microsoft Word itself stands behind the object: only then may closing the
     // program end processes of Word.
     virtual bool isWord() const { return false; }
+    // Where the document is, as a question to the user names it: "в LibreOffice Writer".
+    virtual QString inWordProcessor() const { return QStringLiteral("в текстовом редакторе"); }
 };
 
 using WordBasicRef = std::shared_ptr<WordBasic>;

@@ -44,6 +44,31 @@ TEST(QtDialogs, ConfirmationTellsTheCloseBoxFromTheButtons)
     }
 }
 
+// A caution is a confirmation whose Yes would lose something: Enter answers No.
+TEST(QtDialogs, CautionAnswersNoToEnter)
+{
+    QtDialogs qt;
+    const struct
+    {
+        const char *what;
+        std::function<void(QMessageBox *)> act;
+        MessageAnswer answer;
+    } cases[] = {
+        {"Enter", [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Return); }, MessageAnswer::No},
+        {"Yes", [](QMessageBox *b) { b->button(QMessageBox::Yes)->click(); }, MessageAnswer::Yes},
+        {"close box", [](QMessageBox *b) { b->close(); }, MessageAnswer::Closed},
+    };
+    for (const auto &c : cases) {
+        whenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_TRUE(box);
+            c.act(box);
+        });
+        Dialogs &seam = qt;
+        EXPECT_EQ(seam.message(MessageKind::Caution, QStringLiteral("?")), c.answer) << c.what;
+    }
+}
+
 TEST(QtDialogs, QuestionOffersCancelForEscapeAndTheCloseBox)
 {
     QtDialogs qt;

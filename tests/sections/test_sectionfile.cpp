@@ -135,6 +135,57 @@ TEST(SectionFile, UnicodeWithAByteOrderMarkIsConverted)
     }
 }
 
+// A file without a mark is read in the encoding it was written in, and the conversion is told
+// in the message that names files with lost characters; a Windows-1251 file stays as it is.
+TEST(SectionFile, FilesWithoutAMarkAreReadInTheirEncoding)
+{
+    const QString russian = QStringLiteral("Отзыв: работа выполнена в срок, оценка отлично.");
+    const QByteArray held = cpText(u"Отзыв: работа выполнена в срок, оценка отлично.");
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QByteArray text;
+        const char *encoding; // told, or nothing
+        bool lost;
+    } cases[] = {
+        {"UTF-8", russian.toUtf8(), held, "UTF-8", false},
+        {"UTF-8, foreign", QStringLiteral("Отзыв: 中").toUtf8(), cpText(u"Отзыв: ?"), "UTF-8",
+         true},
+        // Written by hand from the code charts, not by the program's tables.
+        {"KOI8-R",
+         "\xEF\xD4\xDA\xD9\xD7: \xD2\xC1\xC2\xCF\xD4\xC1 \xD7\xD9\xD0\xCF\xCC\xCE\xC5\xCE\xC1 \xD7 "
+         "\xD3\xD2\xCF\xCB, \xCF\xC3\xC5\xCE\xCB\xC1 \xCF\xD4\xCC\xC9\xDE\xCE\xCF.",
+         held, "KOI8-R", false},
+        {"DOS 866",
+         "\x8E\xE2\xA7\xEB\xA2: \xE0\xA0\xA1\xAE\xE2\xA0 \xA2\xEB\xAF\xAE\xAB\xAD\xA5\xAD\xA0 \xA2 "
+         "\xE1\xE0\xAE\xAA, \xAE\xE6\xA5\xAD\xAA\xA0 \xAE\xE2\xAB\xA8\xE7\xAD\xAE.",
+         held, "DOS 866", false},
+        {"Windows-1251", held, held, nullptr, false},
+        {"Windows-1251, short", cpText(u"Да"), cpText(u"Да"), nullptr, false},
+        {"Windows-1251 with Latin", cpText(u"Qt 6 и C++ — «отлично»"),
+         cpText(u"Qt 6 и C++ — «отлично»"), nullptr, false},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.abt"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        putFile(path, c.bytes);
+        QString told = QStringLiteral("stale");
+        EXPECT_EQ(readSectionFile(path, &told), c.text);
+        if (!c.encoding) {
+            EXPECT_EQ(told, QString());
+            continue;
+        }
+        EXPECT_TRUE(told.startsWith(
+            QStringLiteral("Файл %1 записан в кодировке %2 и прочитан в "
+                           "Windows-1251.")
+                .arg(QDir::toNativeSeparators(path), QString::fromLatin1(c.encoding))))
+            << told.toStdString();
+        EXPECT_EQ(told.contains(QStringLiteral("заменены")), c.lost) << told.toStdString();
+    }
+}
+
 // A folder in a section file's place and a file holding NUL characters are refused, each
 // with its reason; nothing of them is read.
 TEST(SectionFile, AFolderAndNulCharactersAreRefused)

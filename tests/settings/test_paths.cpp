@@ -301,6 +301,48 @@ TEST_F(StartFolder, UnicodeSectionFilesAreConvertedWithOneNotice)
     EXPECT_FALSE(told[0].contains(QStringLiteral("Default.prs")));
 }
 
+// Section files from other editors and older systems load as the Russian text they hold, and
+// the conversions are told in the one message.
+TEST_F(StartFolder, SectionFilesInOtherEncodingsLoadAsTheirTextWithOneNotice)
+{
+    const QString text = QStringLiteral("Работа выполнена в срок, оценка отлично.");
+    const auto file = [&](int row) {
+        return path(QLatin1String(sectionRow(row).folder) + QStringLiteral("/Default.") +
+                    QLatin1String(sectionRow(row).extension));
+    };
+    const struct
+    {
+        QByteArray bytes;
+        const char *encoding; // told, or nothing
+    } rows[] = {
+        {text.toUtf8(), "UTF-8"},
+        // KOI8-R and DOS 866, written from the code charts.
+        {"\xF2\xC1\xC2\xCF\xD4\xC1 \xD7\xD9\xD0\xCF\xCC\xCE\xC5\xCE\xC1 \xD7 \xD3\xD2\xCF\xCB, "
+         "\xCF\xC3\xC5\xCE\xCB\xC1 \xCF\xD4\xCC\xC9\xDE\xCE\xCF.",
+         "KOI8-R"},
+        {"\x90\xA0\xA1\xAE\xE2\xA0 \xA2\xEB\xAF\xAE\xAB\xAD\xA5\xAD\xA0 \xA2 \xE1\xE0\xAE\xAA, "
+         "\xAE\xE6\xA5\xAD\xAA\xA0 \xAE\xE2\xAB\xA8\xE7\xAD\xAE.",
+         "DOS 866"},
+        {cp::fromUnicode(text), nullptr},
+    };
+    for (int row = 1; row <= 4; ++row)
+        putFile(file(row), rows[row - 1].bytes);
+    startIn(dir.path());
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+    const QStringList told = informations();
+    ASSERT_EQ(told.size(), 1);
+    for (int row = 1; row <= 4; ++row) {
+        EXPECT_EQ(form->memoText(row), cp::fromUnicode(text)) << row;
+        const QString name = QDir::toNativeSeparators(file(row));
+        if (const char *encoding = rows[row - 1].encoding)
+            EXPECT_TRUE(told[0].contains(QStringLiteral("%1 записан в кодировке %2")
+                                             .arg(name, QString::fromLatin1(encoding))))
+                << told[0].toStdString();
+        else
+            EXPECT_FALSE(told[0].contains(name)) << told[0].toStdString();
+    }
+}
+
 // A review folder saved by F2 keeps its section files relative to itself: a copy reads and
 // writes the copy's texts, never the original's.
 TEST_F(StartFolder, ACopiedReviewFolderUsesItsOwnTexts)

@@ -30,6 +30,9 @@ public:
         QList<WordBasicArg> args;
     };
 
+    // Its document counts as unchanged (IsDocumentDirty answers 0) until told otherwise.
+    RecordingWordBasic() { answer("IsDocumentDirty", 0); }
+
     QVariant call(const QByteArray &command, const QList<WordBasicArg> &args = {}) override;
     bool isWord() const override { return m_word; }
 

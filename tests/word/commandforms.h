@@ -145,6 +145,17 @@ inline const QList<CommandForm> &commandForms()
         {"AppIsRunning", "AppIsRunning", {wbText("Microsoft Word")}, true},
         {"AppIsRunning without a name", "AppIsRunning", {}, false},
 
+        {"IsDocumentDirty", "IsDocumentDirty", {}, true, F::Typed},
+        {"IsDocumentDirty with an argument", "IsDocumentDirty", {wbInt(1)}, false},
+        {"SetDocumentDirty clean", "SetDocumentDirty", {wbInt(0)}, true, F::Typed},
+        {"SetDocumentDirty named Dirty", "SetDocumentDirty", {wbNamed("Dirty", 1)}, true},
+        {"SetDocumentDirty 2", "SetDocumentDirty", {wbInt(2)}, false},
+        {"SetDocumentDirty without a document",
+         "SetDocumentDirty",
+         {wbInt(0)},
+         false,
+         F::NoDocument},
+
         {"FileExit without saving", "FileExit", {wbInt(2)}, true, F::Typed},
         {"FileExit named Save", "FileExit", {wbNamed("Save", 2)}, true, F::Typed},
         {"FileExit 3", "FileExit", {wbInt(3)}, false},

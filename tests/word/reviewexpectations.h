@@ -91,6 +91,8 @@ inline const std::vector<std::string> &typicalReviewCalls()
         "FormatParagraph(LeftIndent=0, RightIndent=0, Alignment=2, FirstIndent=0)",
         "Insert(\"Петров П. П.\")",
         "EditGoTo(\"l12\")",
+        // The review as exported counts as unchanged: what the user changes then is theirs.
+        "SetDocumentDirty(0)",
     };
     return calls;
 }

@@ -134,7 +134,9 @@ TEST_F(ExportedReview, DocumentModelAfterTheExport)
     // The insertion point is left on line 12.
     EXPECT_EQ(doc.insertionPoint(), doc.lineStart(12));
     EXPECT_EQ(doc.insertionPoint(), (TextPosition{11, 0}));
-    EXPECT_TRUE(engine().isModified());
+    // Typed, then marked unchanged by the export's last command: nothing of the user's yet.
+    EXPECT_FALSE(engine().isModified());
+    EXPECT_EQ(engine().call("IsDocumentDirty"), QVariant(0));
     EXPECT_FALSE(engine().isWord()) << "closing the program ends no process for this editor";
 }
 
@@ -394,4 +396,25 @@ TEST(WordDocumentLayout, LineStartsMatchTheShownLayout)
         // Only a hyphenated layout breaks inside words.
         EXPECT_EQ(inWord > 0, hyphenation && Hyphenator::russian().isAvailable());
     }
+}
+
+// The editor's own unsaved state is what IsDocumentDirty tells, and SetDocumentDirty sets it;
+// a closed editor has nothing left to lose.
+TEST_F(Engine, DocumentDirtyIsTheUnsavedState)
+{
+    EXPECT_EQ(run("IsDocumentDirty"), QVariant(0)) << "a new document";
+    insert(u"отзыв");
+    EXPECT_EQ(run("IsDocumentDirty"), QVariant(-1));
+    run("SetDocumentDirty", {wbInt(0)});
+    EXPECT_FALSE(word.isModified());
+    EXPECT_EQ(run("IsDocumentDirty"), QVariant(0));
+    run("SetDocumentDirty");
+    EXPECT_TRUE(word.isModified());
+    EXPECT_EQ(run("IsDocumentDirty"), QVariant(-1));
+    EXPECT_THROW(run("SetDocumentDirty", {wbInt(2)}), Error);
+    EXPECT_EQ(word.inWordProcessor(), QStringLiteral("во встроенном редакторе ZENIR"));
+
+    run("FileExit", {wbInt(2)});
+    EXPECT_EQ(run("IsDocumentDirty"), QVariant(0));
+    EXPECT_THROW(run("SetDocumentDirty", {wbInt(1)}), Error);
 }

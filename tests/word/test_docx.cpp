@@ -169,6 +169,7 @@ TEST_F(ExportedDocx, SavedFileReadsBackAndFailuresNameTheFile)
 TEST_F(ExportedDocx, PdfHasPages)
 {
     const QString file = path("review.pdf");
+    engine->call("SetDocumentDirty"); // as after a change
     engine->savePdf(file);
     const QByteArray pdf = readFile(file);
     EXPECT_TRUE(pdf.startsWith("%PDF-"));

@@ -122,8 +122,8 @@ TEST_F(ExitFixture, WordAskedToQuitThenForgottenAndSwept)
     RecordingWordBasic &word = exported({-1, -1});
     EXPECT_TRUE(closeWith(MessageAnswer::Yes));
     EXPECT_EQ(word.transcript(),
-              (Lines{"AppIsRunning(\"Microsoft Word\")", "AppHide()", "AppInfo(2)", "FileExit(2)",
-                     "AppIsRunning(\"Microsoft Word\")"}));
+              (Lines{"AppIsRunning(\"Microsoft Word\")", "IsDocumentDirty()", "AppHide()",
+                     "AppInfo(2)", "FileExit(2)", "AppIsRunning(\"Microsoft Word\")"}));
     EXPECT_FALSE(state.WordBasicSession);
     EXPECT_EQ(sweeps, 1);
 
@@ -132,7 +132,7 @@ TEST_F(ExitFixture, WordAskedToQuitThenForgottenAndSwept)
     state.ForceTerminateMSW = false;
     colourForm->colours.clear();
     EXPECT_TRUE(closeWith(MessageAnswer::Yes));
-    EXPECT_EQ(second.calls().size(), 5);
+    EXPECT_EQ(second.calls().size(), 6);
     EXPECT_TRUE(state.WordBasicSession);
     EXPECT_TRUE(colourForm->colours.isEmpty());
     EXPECT_EQ(sweeps, 1);
@@ -146,7 +146,7 @@ TEST_F(ExitFixture, AnExportToAnotherWordProcessorLeavesNothingToSweep)
         RecordingWordBasic &other = exported(running, false);
         colourForm->colours.clear();
         EXPECT_TRUE(closeWith(MessageAnswer::Yes));
-        EXPECT_EQ(other.calls().size(), running.size() == 2 ? 5 : 1);
+        EXPECT_EQ(other.calls().size(), running.size() == 2 ? 6 : 1);
         EXPECT_EQ(colourForm->colours, (QList<QColor>{red, white}));
     }
     EXPECT_EQ(sweeps, 0);
@@ -206,9 +206,9 @@ TEST_F(ExitFixture, AQuestionOfTheWordProcessorIsWaitedForThenTheCloseGoesOn)
 
     EXPECT_EQ(dialogs.errors(), QStringList());
     EXPECT_EQ(word.transcript(),
-              (Lines{"AppIsRunning(\"Microsoft Word\")", "AppHide()", "AppInfo(2)", "FileExit(2)",
-                     "AppInfo(2)", "FileExit(2)", "AppInfo(2)", "FileExit(2)",
-                     "AppIsRunning(\"Microsoft Word\")"}));
+              (Lines{"AppIsRunning(\"Microsoft Word\")", "IsDocumentDirty()", "AppHide()",
+                     "AppInfo(2)", "FileExit(2)", "AppInfo(2)", "FileExit(2)", "AppInfo(2)",
+                     "FileExit(2)", "AppIsRunning(\"Microsoft Word\")"}));
     EXPECT_FALSE(state.WordBasicSession);
     const QString told = QStringLiteral("Текстовый редактор ждёт ответа на свой вопрос о документе "
                                         "отзыва.");
@@ -234,9 +234,63 @@ TEST_F(ExitFixture, CancellingTheWaitForTheWordProcessorKeepsTheWindow)
     EXPECT_FALSE(closeWith(MessageAnswer::Yes));
 
     EXPECT_EQ(dialogs.errors(), QStringList());
-    EXPECT_EQ(word.transcript(), (Lines{"AppIsRunning(\"Microsoft Word\")", "AppHide()",
-                                        "AppInfo(2)", "FileExit(2)"}));
+    EXPECT_EQ(word.transcript(), (Lines{"AppIsRunning(\"Microsoft Word\")", "IsDocumentDirty()",
+                                        "AppHide()", "AppInfo(2)", "FileExit(2)"}));
     EXPECT_TRUE(state.WordBasicSession);
     EXPECT_TRUE(colourForm->colours.isEmpty());
     EXPECT_EQ(form->findChild<QProgressDialog *>(), nullptr);
+}
+
+// A document the user has changed since the export is theirs: closed without saving only on
+// Yes; No, or the box closed, leaves it and its word processor alone, and the window closes.
+TEST_F(ExitFixture, AChangedDocumentIsDiscardedOnlyWhenTheUserSaysSo)
+{
+    const struct
+    {
+        MessageAnswer answer;
+        bool discarded;
+    } cases[] = {
+        {MessageAnswer::Yes, true}, {MessageAnswer::No, false}, {MessageAnswer::Closed, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        RecordingWordBasic &word = exported({-1, -1});
+        word.answer("IsDocumentDirty", -1);
+        sweeps = 0;
+        dialogs.messages.clear();
+        dialogs.messageAnswers = {MessageAnswer::Yes, c.answer};
+        bool close = false;
+        form->FormClose(close);
+        EXPECT_TRUE(close);
+
+        ASSERT_EQ(dialogs.messages.size(), 2);
+        EXPECT_EQ(dialogs.messages[1].kind, MessageKind::Caution); // No is the default
+        EXPECT_EQ(dialogs.messages[1].text,
+                  QStringLiteral("Документ отзыва изменён в текстовом редакторе. Закрыть его без "
+                                 "сохранения?"));
+        const Lines asked{"AppIsRunning(\"Microsoft Word\")", "IsDocumentDirty()"};
+        if (c.discarded) {
+            EXPECT_EQ(word.transcript(),
+                      (Lines{asked[0], asked[1], "AppHide()", "AppInfo(2)", "FileExit(2)",
+                             "AppIsRunning(\"Microsoft Word\")"}));
+            EXPECT_EQ(sweeps, 1);
+        } else {
+            EXPECT_EQ(word.transcript(), asked);
+            EXPECT_EQ(sweeps, 0) << "Word's processes, and the document in them, live on";
+            EXPECT_TRUE(state.WordBasicSession);
+        }
+    }
+}
+
+// Word with no document open fails IsDocumentDirty: nothing is left to lose, and the close
+// goes on as for an unchanged review.
+TEST_F(ExitFixture, AWordProcessorThatCannotTellIsClosedAsBefore)
+{
+    RecordingWordBasic &word = exported({-1, -1});
+    word.fail("IsDocumentDirty", QStringLiteral("Нет открытого документа"));
+    EXPECT_TRUE(closeWith(MessageAnswer::Yes));
+    EXPECT_EQ(dialogs.messages.size(), 1) << "the close question only";
+    EXPECT_EQ(word.transcript(),
+              (Lines{"AppIsRunning(\"Microsoft Word\")", "IsDocumentDirty()", "AppHide()",
+                     "AppInfo(2)", "FileExit(2)", "AppIsRunning(\"Microsoft Word\")"}));
+    EXPECT_EQ(sweeps, 1);
 }

@@ -158,11 +158,48 @@ TEST_F(ExportFixture, SecondExportHidesTheFirstAndAsksItToQuit)
     const auto &j = engine.journal();
     const auto created2 = std::find(j.begin(), j.end(), "#2 created");
     ASSERT_NE(created2, j.end());
-    EXPECT_EQ(Lines(created2 - 4, created2 + 1),
-              (Lines{"#1 EditGoTo(\"l12\")", "#1 AppHide()", "#1 AppInfo(2)", "#1 FileExit(2)",
-                     "#2 created"}));
+    EXPECT_EQ(Lines(created2 - 6, created2 + 1),
+              (Lines{"#1 EditGoTo(\"l12\")", "#1 SetDocumentDirty(0)", "#1 IsDocumentDirty()",
+                     "#1 AppHide()", "#1 AppInfo(2)", "#1 FileExit(2)", "#2 created"}));
     EXPECT_EQ(state.WordBasicSession, engine.instances().at(1));
-    EXPECT_EQ(transcript(2).back(), "EditGoTo(\"l12\")");
+    EXPECT_EQ(transcript(2).back(), "SetDocumentDirty(0)");
+}
+
+// A second F5 replaces the earlier review only when it is unchanged or the user says so; on
+// No the earlier document stays shown in its word processor and the new review is made anew.
+TEST_F(ExportFixture, SecondExportKeepsAChangedReviewUnlessTheUserDiscardsIt)
+{
+    for (const MessageAnswer answer : {MessageAnswer::Yes, MessageAnswer::No}) {
+        SCOPED_TRACE(int(answer));
+        RecordingWordEngine words;
+        words.prepare = [](RecordingWordBasic &w) {
+            w.answer("AppInfo", QVariant(QByteArray("8.0")));
+        };
+        exportReview(state, page, words.factory());
+        words.instances().at(0)->answer("IsDocumentDirty", -1);
+        dialogs.messages.clear();
+        dialogs.messageAnswers = {answer};
+        exportReview(state, page, words.factory());
+
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Caution);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  QStringLiteral("Документ отзыва изменён в текстовом редакторе. Закрыть его без "
+                                 "сохранения?"));
+        const Lines first = words.instances().at(0)->transcript();
+        const Lines after(std::find(first.begin(), first.end(), "IsDocumentDirty()"), first.end());
+        EXPECT_EQ(after, answer == MessageAnswer::Yes ? (Lines{"IsDocumentDirty()", "AppHide()",
+                                                               "AppInfo(2)", "FileExit(2)"})
+                                                      : Lines{"IsDocumentDirty()"});
+        ASSERT_EQ(words.instances().size(), 2);
+        EXPECT_EQ(state.WordBasicSession, words.instances().at(1));
+        EXPECT_EQ(words.instances().at(1)->transcript().back(), "SetDocumentDirty(0)");
+        // Held, so that an engine that lives in the program keeps its window.
+        EXPECT_EQ(state.keptWordSessions.contains(words.instances().at(0)),
+                  answer == MessageAnswer::No);
+        state.WordBasicSession.reset();
+        state.keptWordSessions.clear();
+    }
 }
 
 TEST_F(ExportFixture, BannedVersionIsNotAskedToQuit)
@@ -174,8 +211,8 @@ TEST_F(ExportFixture, BannedVersionIsNotAskedToQuit)
     exportReview(state, page, engine.factory());
     exportReview(state, page, engine.factory());
     const Lines first = transcript(1);
-    EXPECT_EQ(Lines(first.end() - 3, first.end()),
-              (Lines{"EditGoTo(\"l12\")", "AppHide()", "AppInfo(2)"}));
+    EXPECT_EQ(Lines(first.end() - 4, first.end()),
+              (Lines{"SetDocumentDirty(0)", "IsDocumentDirty()", "AppHide()", "AppInfo(2)"}));
 }
 
 TEST_F(ExportFixture, FileExitIfPossibleFollowsTheBanList)
@@ -278,7 +315,8 @@ TEST_F(ExportFixture, FailureOfTheOldInstanceStopsBeforeCreation)
     old2->fail("FileExit", QStringLiteral("Сервер RPC недоступен"));
     state.WordBasicSession = old2;
     EXPECT_THROW(exportReview(state, page, engine.factory()), Error);
-    EXPECT_EQ(old2->transcript(), (Lines{"AppHide()", "AppInfo(2)", "FileExit(2)"}));
+    EXPECT_EQ(old2->transcript(),
+              (Lines{"IsDocumentDirty()", "AppHide()", "AppInfo(2)", "FileExit(2)"}));
     EXPECT_EQ(engine.creationAttempts(), 0);
 }
 
@@ -321,7 +359,7 @@ TEST_F(ExportFixture, AWordProcessorEndedAsItHungMakesTheExportStartOverOnce)
         const int typedBy = c.inOldInstance ? 1 : 2;
         EXPECT_EQ(engine.creationAttempts(), typedBy);
         EXPECT_EQ(state.WordBasicSession, engine.instances().at(typedBy - 1));
-        EXPECT_EQ(engine.instances().at(typedBy - 1)->transcript().back(), "EditGoTo(\"l12\")");
+        EXPECT_EQ(engine.instances().at(typedBy - 1)->transcript().back(), "SetDocumentDirty(0)");
         EXPECT_EQ(told, QStringList{ended + QStringLiteral(". Отзыв создан заново, в новом окне")});
     }
 }

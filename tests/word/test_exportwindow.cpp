@@ -120,7 +120,7 @@ TEST_F(ExportWindow, F5ShowsTheReviewInTheBuiltinWindow)
     EXPECT_FALSE(
         w->windowTitle().startsWith(QStringLiteral("Microsoft Word"), Qt::CaseInsensitive));
     EXPECT_TRUE(w->windowTitle().contains(engine()->documentName()));
-    EXPECT_TRUE(w->isWindowModified());
+    EXPECT_FALSE(w->isWindowModified()) << "nothing of the user's in the review yet";
 
     const QString shown = w->pageView()->document()->toPlainText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("ОТЗЫВ"))) << shown.toStdString();
@@ -152,6 +152,39 @@ TEST_F(ExportWindow, SecondExportClosesTheFirstWindow)
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(running(), QVariant(-1));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// The built-in editor names itself in the question; its window stays on No, with the review the
+// user changed, beside the new one.
+TEST_F(ExportWindow, SecondExportKeepsAChangedDocumentsWindowOnNo)
+{
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        SCOPED_TRACE(int(answer));
+        pressF5();
+        QPointer<DocumentWindow> first = window();
+        ASSERT_TRUE(first);
+        callWord(state.WordBasicSession, "SetDocumentDirty");
+        dialogs.messages.clear();
+        dialogs.messageAnswers = {answer};
+        pressF5();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  QStringLiteral("Документ отзыва изменён во встроенном редакторе ZENIR. Закрыть "
+                                 "его без сохранения?"));
+        int shown = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            shown += qobject_cast<DocumentWindow *>(w) && w->isVisible();
+        EXPECT_EQ(shown, answer == MessageAnswer::No ? 2 : 1);
+        EXPECT_EQ(running(), QVariant(-1)) << "the new review is shown";
+        if (answer == MessageAnswer::No) {
+            ASSERT_TRUE(first);
+            EXPECT_TRUE(first->isVisible());
+        } else {
+            EXPECT_TRUE(first.isNull());
+        }
+        state.keptWordSessions.clear();
+        state.WordBasicSession.reset();
+    }
 }
 
 TEST_F(ExportWindow, ToggleFullAndHide)
@@ -188,6 +221,7 @@ TEST_F(ExportWindow, ClosingWithUnsavedChangesAsksFirst)
         DocumentWindow *w = window();
         ASSERT_NE(w, nullptr) << c.what;
         BuiltinWordBasic *word = engine();
+        callWord(state.WordBasicSession, "SetDocumentDirty"); // changed after the export
         const QString text = word->document()->plainText();
         const QString name = word->documentName();
         dialogs.messages.clear();
@@ -272,8 +306,10 @@ TEST_F(ExportWindow, NoDiscardsTheChanges)
     pressF5();
     DocumentWindow *w = window();
     ASSERT_NE(w, nullptr);
+    callWord(state.WordBasicSession, "SetDocumentDirty"); // changed after the export
     dialogs.messageAnswers = {MessageAnswer::No};
     EXPECT_TRUE(w->QWidget::close());
+    EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.saveRequests.isEmpty());
     EXPECT_EQ(running(), QVariant(0));
     EXPECT_THROW(callWord(state.WordBasicSession, "AppShow"), Error);

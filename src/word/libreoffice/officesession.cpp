@@ -370,11 +370,13 @@ public:
             m_session->owner = nullptr;
     }
 
+    QString inWordProcessor() const override { return QStringLiteral("в LibreOffice Writer"); }
+
     QVariant call(const QByteArray &command, const QList<WordBasicArg> &args) override
     {
         // The office has gone on to a later export: for this object it has quit.
         if (m_session->owner != this) {
-            if (isCommand(command, "AppIsRunning"))
+            if (isCommand(command, "AppIsRunning") || isCommand(command, "IsDocumentDirty"))
                 return 0;
             if (isCommand(command, "AppHide"))
                 return {};

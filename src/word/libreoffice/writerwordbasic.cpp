@@ -198,6 +198,13 @@ public:
                 return fileExit(c.integer("Save", 0));
             case C::AppIsRunning:
                 return answers() ? -1 : 0;
+            case C::IsDocumentDirty:
+                return documentsDirty() ? -1 : 0;
+            case C::SetDocumentDirty:
+                requireDocument();
+                Reference<css::util::XModifiable>(m_document, UNO_QUERY_THROW)
+                    ->setModified(c.integer("Dirty", 1) != 0);
+                return {};
             }
         } catch (...) {
             rethrowAsError(command);
@@ -555,6 +562,23 @@ private:
         } catch (const css::lang::DisposedException &) {
             // The user has closed that document already.
         }
+    }
+
+    // Whether a document made here holds changes not saved: Writer's own modified state. One
+    // the user has closed, or an office that has gone, has nothing left to lose.
+    bool documentsDirty()
+    {
+        if (!answers())
+            return false;
+        for (const Reference<css::frame::XModel> &model : m_documents) {
+            try {
+                if (Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->isModified())
+                    return true;
+            } catch (const css::lang::DisposedException &) {
+                // The user has closed that document already.
+            }
+        }
+        return false;
     }
 
     QVariant fileExit(int save)

@@ -4,7 +4,8 @@
 // key in the registry says:
 //   Log       the log file (UTF-8, one line per call; "#server <pid>" first)
 //   Fail      a command that fails, with FailText as its description in EXCEPINFO
-// A name beginning with "Unknown" is not known. AppInfo answers text, AppIsRunning -1.
+// A name beginning with "Unknown" is not known. AppInfo answers text, AppIsRunning -1,
+// IsDocumentDirty 0 (the document as the export left it).
 #include "wordbasic_server.h"
 
 #include "platform/codepage.h"
@@ -148,6 +149,9 @@ public:
             } else if (command.compare(u"AppIsRunning", Qt::CaseInsensitive) == 0) {
                 result->vt = VT_I2; // WordBasic's own integers are short
                 result->iVal = -1;
+            } else if (command.compare(u"IsDocumentDirty", Qt::CaseInsensitive) == 0) {
+                result->vt = VT_I2;
+                result->iVal = 0;
             }
         }
         return S_OK;

@@ -303,6 +303,12 @@ PageFormat DocumentProbe::page() const
     return f;
 }
 
+void DocumentProbe::typeAtEnd(const QString &text) const
+{
+    const Reference<css::text::XText> body = d->document()->getText();
+    body->insertString(body->getEnd(), ou(text), false);
+}
+
 void DocumentProbe::closeDocumentWindow() const
 {
     Reference<css::util::XCloseable>(d->frame(), UNO_QUERY_THROW)->close(true);

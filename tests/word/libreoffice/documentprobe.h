@@ -60,6 +60,8 @@ public:
     QList<Paragraph> paragraphs() const;
     int defaultStyleLineSpacing() const; // percent, of paragraph style "Standard"
     PageFormat page() const;
+    // Types text at the end of the document, as the user would there.
+    void typeAtEnd(const QString &text) const;
     // Closes the document's window as the user does when answering "Don't Save".
     void closeDocumentWindow() const;
     // Asks the document's window to close as its close box does, and answers at once: the

@@ -95,6 +95,53 @@ TEST_F(OfficeRecovery, DocumentClosedByTheUserThenExportAndExit)
     EXPECT_TRUE(sandbox->processes(pipes[1]).isEmpty());
 }
 
+// The review in Writer is the user's once they change it: the exit asks before closing it
+// without saving. No leaves it, and its office, running; Yes closes it, and the office quits.
+TEST_F(OfficeRecovery, AReviewChangedInWriterIsClosedOnlyWhenTheUserSaysSo)
+{
+    const struct
+    {
+        const char *what;
+        bool changed;
+        MessageAnswer answer;
+        bool kept;
+    } cases[] = {
+        {"unchanged", false, MessageAnswer::Yes, false},
+        {"changed, No", true, MessageAnswer::No, true},
+        {"changed, Yes", true, MessageAnswer::Yes, false},
+    };
+    const QString typed = QStringLiteral(" Оценка: хорошо.");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exportNow();
+        ASSERT_EQ(dialogs.errors(), QStringList());
+        const QString pipe = pipes.back();
+        if (c.changed)
+            DocumentProbe(pipe).typeAtEnd(typed);
+        dialogs.messages.clear();
+        dialogs.messageAnswers = {MessageAnswer::Yes, c.answer};
+        EXPECT_TRUE(runExitSequence(state, page, {[] {}, [] {}, [](int) {}}));
+
+        EXPECT_EQ(dialogs.errors(), QStringList());
+        QStringList cautions;
+        for (const auto &m : dialogs.messages)
+            if (m.kind == MessageKind::Caution)
+                cautions << m.text;
+        EXPECT_EQ(cautions, c.changed ? QStringList{QStringLiteral(
+                                            "Документ отзыва изменён в LibreOffice Writer. "
+                                            "Закрыть его без сохранения?")}
+                                      : QStringList());
+        EXPECT_EQ(sandbox->processes(pipe).isEmpty(), !c.kept);
+        if (c.kept) {
+            const QList<Paragraph> kept = DocumentProbe(pipe).paragraphs();
+            ASSERT_FALSE(kept.isEmpty());
+            EXPECT_TRUE(kept.last().text.endsWith(typed)) << kept.last().text.toStdString();
+            callWord(state.WordBasicSession, "FileExit", {wbInt(2)});
+        }
+        state.WordBasicSession.reset();
+    }
+}
+
 TEST_F(OfficeRecovery, OfficeKilledFromOutsideThenExportStartsANewOne)
 {
     exportNow();

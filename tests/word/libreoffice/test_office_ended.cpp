@@ -132,7 +132,9 @@ TEST_F(OfficeEnded, AStoppedOfficeIsEndedAndTheSameExportGoesOnInANewOne)
         ASSERT_EQ(pipes.size(), 2);
         EXPECT_EQ(DocumentProbe(pipes[1]).paragraphs().value(0).text, QStringLiteral("ОТЗЫВ"));
         ASSERT_EQ(told.size(), 1);
-        const QString hung = newOneStops ? QStringLiteral("AppShow") : QStringLiteral("AppHide");
+        // The earlier office is first asked whether its review was changed.
+        const QString hung =
+            newOneStops ? QStringLiteral("AppShow") : QStringLiteral("IsDocumentDirty");
         EXPECT_EQ(told[0], QStringLiteral("LibreOffice Writer не ответил за 5 с: команда %1 не "
                                           "выполнена, LibreOffice Writer завершён. Отзыв создан "
                                           "заново, в новом окне")
@@ -160,8 +162,10 @@ TEST_F(OfficeEnded, WritersQuestionHoldsTheExitUntilAnsweredAndNoOfficeIsLeft)
         endAll();
         exportNow([&] { return startOffice(false); });
         ASSERT_EQ(dialogs.errors(), QStringList());
-        // The user closes Writer's window, and Writer asks whether to save the review.
+        // The user changes the review and closes Writer's window, and Writer asks whether to
+        // save it.
         const DocumentProbe probe(pipes[0]);
+        probe.typeAtEnd(QStringLiteral(" Оценка: хорошо."));
         probe.askToCloseDocumentWindow();
         ASSERT_TRUE(probe.questionShown(20000));
 
@@ -176,7 +180,8 @@ TEST_F(OfficeEnded, WritersQuestionHoldsTheExitUntilAnsweredAndNoOfficeIsLeft)
                                           700, [&] { answered = probe.answerQuestion(answer); });
                                       return waitForAnswerIn(&window, text, done);
                                   }};
-        dialogs.messageAnswers = {MessageAnswer::Yes};
+        // Yes to the close, and to closing the changed review without saving.
+        dialogs.messageAnswers = {MessageAnswer::Yes, MessageAnswer::Yes};
         EXPECT_TRUE(runExitSequence(state, page, actions));
 
         EXPECT_EQ(dialogs.errors(), QStringList());
