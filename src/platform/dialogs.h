@@ -6,8 +6,9 @@
 
 namespace zenir {
 
-// Confirmation offers Yes and No; Question offers Yes, No and Cancel (for "save changes?").
-enum class MessageKind { Error, Information, Confirmation, Question };
+// Confirmation offers Yes and No; Caution too, with No the default (asked before something
+// the user made would be lost); Question offers Yes, No and Cancel (for "save changes?").
+enum class MessageKind { Error, Information, Confirmation, Caution, Question };
 enum class MessageAnswer { Ok, Yes, No, Cancel, Closed };
 
 // What a file dialog is prepared with before it is shown.
@@ -38,7 +39,8 @@ public:
 
     // caption empty: the platform's caption for the kind ("Error", "Information", "Confirm").
     // A confirmation offers Yes and No (Escape: No; the close box: Closed). A question offers
-    // Yes, No and Cancel (Escape and the close box: Cancel). Yes is the default button.
+    // Yes, No and Cancel (Escape and the close box: Cancel). Yes is the default button, except
+    // for a caution: a confirmation whose default is No.
     virtual MessageAnswer message(MessageKind kind, const QString &text,
                                   const QString &caption = {}) = 0;
     // The edited text after OK, nothing after Cancel or when the box is closed.

@@ -196,10 +196,11 @@ MessageAnswer QtDialogs::message(MessageKind kind, const QString &text, const QS
         box.setStandardButtons(QMessageBox::Ok);
         break;
     case MessageKind::Confirmation:
+    case MessageKind::Caution:
         box.setIcon(QMessageBox::Question);
         box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Confirm") : caption);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(kind == MessageKind::Caution ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         break;
     case MessageKind::Question:

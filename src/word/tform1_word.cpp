@@ -72,7 +72,7 @@ void TForm1::FormClose(bool &close)
                              [this](const QString &text, const std::function<bool()> &answered) {
                                  return waitForAnswerIn(this, text, answered);
                              },
-                             [this] { return writeSpellingAtEnd(); }});
+                             [this] { return writeRestAtEnd(); }});
 }
 
 } // namespace zenir

@@ -108,10 +108,11 @@ TEST_F(MovedStartFolder, EveryCommandFollowsARename)
     EXPECT_EQ(setting(renamed, "Comm_Set", "Head_1"), "closed");
     EXPECT_EQ(setting(renamed, "ParagraphFileName", "Par_About"), "About/Saved.abt");
 
-    EXPECT_EQ(everything(),
-              (QStringList{u"renamed"_s, u"renamed/About"_s, u"renamed/About/Default.abt"_s,
-                           u"renamed/About/Saved.abt"_s, u"renamed/How"_s,
-                           u"renamed/How/Default.how"_s, u"renamed/Zenir.ini"_s}))
+    EXPECT_EQ(
+        everything(),
+        (QStringList{u"renamed"_s, u"renamed/About"_s, u"renamed/About/Default.abt"_s,
+                     u"renamed/About/Saved.abt"_s, u"renamed/How"_s, u"renamed/How/Default.how"_s,
+                     u"renamed/Zenir.ini"_s, u"renamed/Zenir.review"_s}))
         << "nothing under an old name";
 }
 

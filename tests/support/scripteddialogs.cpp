@@ -18,9 +18,10 @@ MessageAnswer ScriptedDialogs::message(MessageKind kind, const QString &text,
                                        const QString &caption)
 {
     messages.append({kind, text, caption});
-    const MessageAnswer neutral = kind == MessageKind::Confirmation ? MessageAnswer::Closed
-                                  : kind == MessageKind::Question   ? MessageAnswer::Cancel
-                                                                    : MessageAnswer::Ok;
+    const MessageAnswer neutral = kind == MessageKind::Confirmation || kind == MessageKind::Caution
+                                      ? MessageAnswer::Closed
+                                  : kind == MessageKind::Question ? MessageAnswer::Cancel
+                                                                  : MessageAnswer::Ok;
     return take(messageAnswers, neutral);
 }
 
