@@ -230,8 +230,7 @@ void exportReviewToFile(const QString &file, const FolderArgument &folder)
                           .arg(sectionRow(row).title, shownPath(used)));
     }
 
-    form.ExtendAllMacros();
-    // The built-in engine, without a window.
+    // The built-in engine, without a window; the export expands the macros, as F5 does.
     exportReview(state, form, [] {
         return WordBasicRef(std::make_shared<BuiltinWordBasic>(DocumentViewFactory()));
     });

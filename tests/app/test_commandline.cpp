@@ -414,6 +414,23 @@ TEST_F(RedirectedOutput, CarriesTheMessagesAsUtf8AndNothingElse)
 
 // zenir --export FILE FOLDER: the review of FOLDER, FILE named from the current folder, as a
 // department's loop over its folders runs it.
+// The review's texts kept in its folder are what the window shows, and so what is exported.
+TEST_F(ReviewFolder, ExportsTheTextsKeptInTheFolder)
+{
+    const QByteArray kept = cpText(u"[How]\r\n#FIM# сделал всё сам.\r\n[Infer]\r\n"
+                                   u"Оценка: хорошо.\r\n");
+    putFile(path(QStringLiteral("Zenir.review")), kept);
+    const Outcome r = runZenir(dir.path(), {QStringLiteral("--export"), QStringLiteral("r.docx")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QStringList want = expected;
+    want[want.indexOf(QStringLiteral("Сидоров Сидор Сидорович работал самостоятельно."))] =
+        QStringLiteral("Сидоров Сидор Сидорович сделал всё сам.");
+    want[want.indexOf(QStringLiteral("Оценка: отлично."))] = QStringLiteral("Оценка: хорошо.");
+    EXPECT_EQ(paragraphs(path(QStringLiteral("r.docx"))), want);
+    EXPECT_EQ(fileBytes(path(QStringLiteral("Zenir.review"))), kept) << "read, not written";
+    EXPECT_EQ(fileBytes(path(QStringLiteral("s2.txt"))), cpText(u"#FIM# работал самостоятельно."));
+}
+
 TEST_F(ReviewFolder, ExportsTheFolderItIsGiven)
 {
     QTemporaryDir here;
