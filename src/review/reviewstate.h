@@ -59,6 +59,8 @@ struct ReviewState
     std::shared_ptr<HeldFolder> startFolder;
     quint8 CurrentSection = 0; // 0 none, 1..5 a row of the section table
     std::shared_ptr<WordBasic> WordBasicSession;
+    // Where the user last saved a document of the built-in editor; empty before.
+    QString documentFolder;
     // Paths the user has been told the settings file cannot keep; each is told once.
     QSet<QString> unstorablePathsTold;
 

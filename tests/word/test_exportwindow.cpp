@@ -40,7 +40,6 @@ struct ExportWindow : FormFixture
     void SetUp() override
     {
         startForm();
-        DocumentWindow::setStartFolder(dir.path());
         state.WordEngine = "builtin"; // whether or not LibreOffice is installed here
         form->setMemoText(1, cp::fromUnicode(longParagraph + QStringLiteral("\nВторой абзац.")));
         form->setMemoText(5, cpText(u"Оценка: отлично."));
@@ -295,7 +294,7 @@ TEST_F(ExportWindow, SaveDialogsStartWhereTheUserSavedLast)
     EXPECT_FALSE(window()->save());
     ASSERT_EQ(dialogs.saveRequests.size(), 3);
     EXPECT_EQ(dialogs.saveRequests[2].folder, other);
-    EXPECT_EQ(DocumentWindow::saveFolder(), other);
+    EXPECT_EQ(window()->saveFolder(), other);
 }
 
 // With 1.5 line spacing the review spills onto a second page; the window shows the pages the
