@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/ownfonts.h"
 #include "platform/russian.h"
+#include "review/keptreview.h"
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
 #include "review/tform1.h"
@@ -214,7 +215,11 @@ void exportReviewToFile(const QString &file, const FolderArgument &folder)
     // The window falls back to a section's default file where the named one is gone, and
     // the user sees the text it shows; here nobody would. Nor would anybody see that a
     // section comes from another folder, as one copied from another review's does.
+    // A section the review keeps its own text for takes nothing from its file.
+    const std::optional<KeptTexts> kept = readKeptFile(state);
     for (int row = 1; row <= sectionCount; ++row) {
+        if (kept && (*kept)[row - 1])
+            continue;
         const QString &used = state.parField(row);
         const bool loaded = QFileInfo::exists(used);
         const std::optional<QString> stored = storedSectionPath(state, row);

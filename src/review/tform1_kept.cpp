@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/guard.h"
+#include "platform/startfolder.h"
 #include "review/keptreview.h"
 #include "review/memo.h"
 #include "review/tform1.h"
@@ -34,7 +35,10 @@ void TForm1::readKeptTexts()
     try {
         kept = readKeptFile(m_state);
     } catch (const Error &) {
-        m_keptUnreadable = true; // a file not read is never replaced by the memos' texts
+        // A file not read is never replaced by the memos' texts. The user is told now, and
+        // again at F2 and at close, not at every pause in typing.
+        m_keptUnreadable = true;
+        m_keepFailureTold = true;
         throw;
     }
     if (!kept)
@@ -76,7 +80,9 @@ void TForm1::keepTexts()
         m_keepTimer->stop();
     m_unkeptSince.invalidate();
     if (m_keptUnreadable)
-        return;
+        throw Error(QStringLiteral("Тексты разделов не записаны в %1: этот файл не прочитан при "
+                                   "запуске, и программа его не заменяет")
+                        .arg(shownPath(keptFilePath(m_state))));
     // The underlining of misspelled words tells the memos of a change too: only a text that
     // differs from the file's is written.
     const SectionTexts texts = memoTexts();

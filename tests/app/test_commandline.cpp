@@ -420,15 +420,26 @@ TEST_F(ReviewFolder, ExportsTheTextsKeptInTheFolder)
     const QByteArray kept = cpText(u"[How]\r\n#FIM# сделал всё сам.\r\n[Infer]\r\n"
                                    u"Оценка: хорошо.\r\n");
     putFile(path(QStringLiteral("Zenir.review")), kept);
+    QFile::remove(path(QStringLiteral("s2.txt"))); // the kept text needs no file
     const Outcome r = runZenir(dir.path(), {QStringLiteral("--export"), QStringLiteral("r.docx")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString()) << "nothing to tell of a section file the review does not use";
     QStringList want = expected;
     want[want.indexOf(QStringLiteral("Сидоров Сидор Сидорович работал самостоятельно."))] =
         QStringLiteral("Сидоров Сидор Сидорович сделал всё сам.");
     want[want.indexOf(QStringLiteral("Оценка: отлично."))] = QStringLiteral("Оценка: хорошо.");
     EXPECT_EQ(paragraphs(path(QStringLiteral("r.docx"))), want);
     EXPECT_EQ(fileBytes(path(QStringLiteral("Zenir.review"))), kept) << "read, not written";
-    EXPECT_EQ(fileBytes(path(QStringLiteral("s2.txt"))), cpText(u"#FIM# работал самостоятельно."));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("s5.txt"))), cpText(u"Оценка: отлично."));
+
+    // A copy of the folder carries the texts.
+    QTemporaryDir copies;
+    const QString copy = copies.filePath(QStringLiteral("копия"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), dir.path(), copy}), 0);
+    const Outcome c = runZenir(copy, {QStringLiteral("--export"), QStringLiteral("c.docx")});
+    ASSERT_EQ(c.status, 0) << c.err.toStdString();
+    EXPECT_TRUE(
+        paragraphs(copy + QStringLiteral("/c.docx")).contains(QStringLiteral("Оценка: хорошо.")));
 }
 
 TEST_F(ReviewFolder, ExportsTheFolderItIsGiven)

@@ -155,3 +155,27 @@ TEST_F(KeptWindow, F3AsksNothingWhereTheTextsAreTheFilesOwn)
 }
 
 } // namespace
+
+namespace {
+
+// A kept file that cannot be read is told, and never replaced by what the memos hold.
+TEST_F(KeptWindow, AKeptFileNotReadIsToldAndLeftAlone)
+{
+    form.reset();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(keptFile)); // a folder in its place
+    startForm();
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors()[0].contains(QDir::toNativeSeparators(path(keptFile))))
+        << dialogs.errors()[0].toStdString();
+    typeBoth();
+    dialogs.messageAnswers = {MessageAnswer::No};
+    bool close = true;
+    form->FormClose(close);
+    EXPECT_FALSE(close);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("Тексты разделов пропадут")))
+        << "the close question says what is lost";
+    EXPECT_TRUE(QFileInfo(path(keptFile)).isDir());
+}
+
+} // namespace
