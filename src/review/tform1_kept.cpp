@@ -9,6 +9,7 @@
 #include "review/tform1.h"
 
 #include <QTimer>
+#include <utility>
 
 namespace zenir {
 namespace {

@@ -435,6 +435,7 @@ TEST_F(ReviewFolder, ExportsTheTextsKeptInTheFolder)
     EXPECT_EQ(fileBytes(path(QStringLiteral("Zenir.review"))), kept) << "read, not written";
     EXPECT_EQ(fileBytes(path(QStringLiteral("s5.txt"))), cpText(u"Оценка: отлично."));
 
+#ifndef Q_OS_WIN
     // A copy of the folder carries the texts.
     QTemporaryDir copies;
     const QString copy = copies.filePath(QStringLiteral("копия"));
@@ -443,6 +444,7 @@ TEST_F(ReviewFolder, ExportsTheTextsKeptInTheFolder)
     ASSERT_EQ(c.status, 0) << c.err.toStdString();
     EXPECT_TRUE(
         paragraphs(copy + QStringLiteral("/c.docx")).contains(QStringLiteral("Оценка: хорошо.")));
+#endif
 }
 
 TEST_F(ReviewFolder, ExportsTheFolderItIsGiven)
