@@ -78,6 +78,11 @@ QList<QByteArray> sectionInserts(const QByteArray &memoText, const QList<QByteAr
     return out;
 }
 
+namespace {
+
+// The texts to Insert for one section, its macros expanded as the macro command expands them
+// (the memo keeps its text): sectionInserts() of a text the expansion leaves as it is, and of
+// each typed line whole otherwise.
 QList<QByteArray> documentInserts(const ReviewState &state, const QByteArray &memoText,
                                   const QList<QByteArray> &displayLines)
 {
@@ -94,13 +99,11 @@ QList<QByteArray> documentInserts(const ReviewState &state, const QByteArray &me
     return sectionInserts(expanded, typedLines);
 }
 
-namespace {
-
 // The review as it is when the export begins. The window goes on taking input while the
 // word processor works: a text typed or loaded meanwhile must not reach the document half-way.
 struct ReviewSnapshot
 {
-    explicit ReviewSnapshot(const ReviewState &state, const Page &page)
+    ReviewSnapshot(const ReviewState &state, const Page &page)
         : Head_1(state.Head_1), Head_2(state.Head_2), Head_3(state.Head_3), Head_4(state.Head_4),
           Head_51(state.Head_51), Head_52(state.Head_52), Foot_11(state.Foot_11),
           Foot_12(state.Foot_12), Foot_2(state.Foot_2), Str_Sp(state.Str_Sp),

@@ -16,11 +16,12 @@ struct ReviewState;
 // throwing Error; answering nothing counts as failed too.
 using WordEngineFactory = std::function<WordBasicRef()>;
 
-// The review page as it is now, its macros expanded, as a new document through a new "Word.Basic"
-// instance that newWordBasic makes, which then stays in state.WordBasicSession. A failed creation
-// and a failed FileNew are shown in their own message boxes, with the engine's reason, and end the
-// export. A word processor that hung and was ended (WordEnded) makes the export start over once,
-// and status is then told so; every other failure is thrown on to the caller.
+// The review page as a new document through a new "Word.Basic" instance that newWordBasic
+// makes, which then stays in state.WordBasicSession. A failed creation and a failed FileNew
+// are shown in their own message boxes, with the engine's reason, and end the export. A word
+// processor that hung and was ended (WordEnded) makes the export start over once, and status
+// is then told so; every other failure is thrown on to the caller. The document is the page
+// as it is at the call, its macros expanded; the page keeps what it holds.
 void exportReview(ReviewState &state, const Page &page, const WordEngineFactory &newWordBasic,
                   const std::function<void(const QString &)> &status = {});
 
@@ -37,10 +38,5 @@ bool StrPos_List(QByteArrayView list, QByteArrayView item, char delimiter);
 // line break typed by the user reaches the document as a paragraph break.
 // memoText: the whole text with CR LF between typed lines; displayLines: Page::memoLines().
 QList<QByteArray> sectionInserts(const QByteArray &memoText, const QList<QByteArray> &displayLines);
-// The texts to Insert for one section, its macros expanded as the macro command expands them
-// (the memo keeps its text): sectionInserts() of a text the expansion leaves as it is, and of
-// each typed line whole otherwise.
-QList<QByteArray> documentInserts(const ReviewState &state, const QByteArray &memoText,
-                                  const QList<QByteArray> &displayLines);
 
 } // namespace zenir
