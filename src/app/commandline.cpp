@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/ownfonts.h"
 #include "platform/russian.h"
+#include "review/keptreview.h"
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
 #include "review/tform1.h"
@@ -164,8 +165,9 @@ QString usageText()
         "  zenir --help                 эта справка\n"
         "  zenir --version              версия программы\n"
         "\n"
-        "Экспорт читает Zenir.ini и файлы разделов папки отзыва, раскрывает макросы\n"
-        "и составляет отзыв так же, как окно по Ctrl+F5 и F5 во встроенном редакторе.\n"
+        "Экспорт читает Zenir.ini, Zenir.review и файлы разделов папки отзыва,\n"
+        "раскрывает макросы и составляет отзыв так же, как окно по F5 во встроенном\n"
+        "редакторе.\n"
         "Без Zenir.ini берутся настройки по умолчанию, как в окне. В стандартный поток\n"
         "ошибок выводится, какой файл раздела не найден и какой раздел взят из файла\n"
         "вне папки отзыва.\n"
@@ -214,7 +216,11 @@ void exportReviewToFile(const QString &file, const FolderArgument &folder)
     // The window falls back to a section's default file where the named one is gone, and
     // the user sees the text it shows; here nobody would. Nor would anybody see that a
     // section comes from another folder, as one copied from another review's does.
+    // A section the review keeps its own text for takes nothing from its file.
+    const std::optional<KeptTexts> kept = readKeptFile(state);
     for (int row = 1; row <= sectionCount; ++row) {
+        if (kept && (*kept)[row - 1])
+            continue;
         const QString &used = state.parField(row);
         const bool loaded = QFileInfo::exists(used);
         const std::optional<QString> stored = storedSectionPath(state, row);
@@ -230,8 +236,7 @@ void exportReviewToFile(const QString &file, const FolderArgument &folder)
                           .arg(sectionRow(row).title, shownPath(used)));
     }
 
-    form.ExtendAllMacros();
-    // The built-in engine, without a window.
+    // The built-in engine, without a window; the export expands the macros, as F5 does.
     exportReview(state, form, [] {
         return WordBasicRef(std::make_shared<BuiltinWordBasic>(DocumentViewFactory()));
     });

@@ -63,6 +63,8 @@ struct ReviewState
     // The word processors of earlier exports whose changed document the user kept at a later
     // one: held, so that it stays open in them, until the program ends.
     QList<std::shared_ptr<WordBasic>> keptWordSessions;
+    // Where the user last saved a document of the built-in editor; empty before.
+    QString documentFolder;
     // Paths the user has been told the settings file cannot keep; each is told once.
     QSet<QString> unstorablePathsTold;
 

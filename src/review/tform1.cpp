@@ -361,6 +361,9 @@ void TForm1::FormCreate()
             m_state.parField(row) = defaultPath(m_state, row);
         // A section file that cannot be read is reported; the page is still made up.
         guarded([this] { ReadConfig(); });
+        // The review's own texts, as the user left them, over the section files' texts.
+        guarded([this] { readKeptTexts(); });
+        startKeepingTexts();
         composeTitleLine(m_state);
         UseConfig();
         const QKeySequence keys[] = {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "review/keptreview.h"
 #include "review/linelabel.h"
 #include "review/page.h"
 #include "review/reviewstate.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -11,6 +13,7 @@
 class QAction;
 class QMenu;
 class QScrollArea;
+class QTimer;
 
 namespace zenir {
 
@@ -65,6 +68,10 @@ public:
 
     // Double click on a header or footer line.
     void Edit_Head_Foot(QObject *sender);
+
+    // Writes the memos' texts to the start folder's kept file now, when they differ from
+    // what it holds; throws Error when it cannot.
+    void keepTexts();
 
     // Settings shown in the window.
     void ReadConfig();
@@ -128,6 +135,15 @@ private:
     // Writes the personal dictionary's waiting words; answers, for the close question, which
     // stay unwritten, or nothing.
     QString writeSpellingAtEnd();
+    // The memos' texts, rows 1..5.
+    SectionTexts memoTexts() const;
+    // Fills the memos from the kept file, where it holds their texts.
+    void readKeptTexts();
+    // From now on a change of a memo's text is kept a moment later.
+    void startKeepingTexts();
+    // At close: keeps the texts and writes the personal dictionary's words; answers what
+    // stays unwritten, for the close question, or nothing.
+    QString writeRestAtEnd();
     void showHyphenationState();
     // Greys an option item whose feature cannot work here; its tooltip says why.
     void showUnavailable(const char *name, const QString &reason);
@@ -144,6 +160,12 @@ private:
     int m_lastEnteredRow = 0;
     std::function<void()> m_windowSweep;
     std::function<std::shared_ptr<WordBasic>()> m_wordEngine;
+    // The kept file: what it holds, when the texts are written next, whether it failed.
+    SectionTexts m_kept;
+    QTimer *m_keepTimer = nullptr;
+    QElapsedTimer m_unkeptSince; // since the first change not yet kept
+    bool m_keepFailureTold = false;
+    bool m_keptUnreadable = false;
 };
 
 } // namespace zenir

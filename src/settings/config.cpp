@@ -205,7 +205,7 @@ QString unstorablePathReason(const QString &path)
     return {};
 }
 
-void readConfig(ReviewState &state, Page &page)
+void readConfig(ReviewState &state, Page &page, bool askBeforeReplacing)
 {
     followStartFolder(state);
     const ProfileFile ini = settingsFile(state);
@@ -225,6 +225,7 @@ void readConfig(ReviewState &state, Page &page)
         return !path.isEmpty() && QFileInfo::exists(path);
     };
     QStringList failures, losses;
+    std::optional<QByteArray> texts[sectionCount];
     for (int row = 1; row <= sectionCount; ++row) {
         QString &path = state.parField(row);
         if (!named(path))
@@ -233,13 +234,27 @@ void readConfig(ReviewState &state, Page &page)
             continue;
         try {
             QString loss;
-            page.setMemoText(row, readSectionFile(path, &loss));
+            texts[row - 1] = readSectionFile(path, &loss);
             if (!loss.isEmpty())
                 losses.append(loss);
         } catch (const Error &e) {
             failures.append(e.text());
         }
     }
+    // The memos hold the review's own texts (kept in the start folder); the files' texts
+    // take their place only when the user says so.
+    bool replaces = false;
+    for (int row = 1; row <= sectionCount && !replaces; ++row)
+        replaces = texts[row - 1] && *texts[row - 1] != page.memoText(row);
+    if (replaces && askBeforeReplacing &&
+        dialogs().message(MessageKind::Caution,
+                          QStringLiteral("Заменить текст разделов текстом из файлов?")) !=
+            MessageAnswer::Yes)
+        for (std::optional<QByteArray> &text : texts)
+            text.reset();
+    for (int row = 1; row <= sectionCount; ++row)
+        if (texts[row - 1] && *texts[row - 1] != page.memoText(row))
+            page.setMemoText(row, *texts[row - 1]);
     if (!losses.isEmpty())
         dialogs().message(MessageKind::Information, losses.join(QStringLiteral("\n\n")));
     if (!failures.isEmpty())
@@ -384,7 +399,7 @@ void switchSpellCheck(ReviewState &state, Page &page)
 
 void openConfig(ReviewState &state, Page &page)
 {
-    readConfig(state, page);
+    readConfig(state, page, true);
     useConfig(state, page);
 }
 

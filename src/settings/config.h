@@ -20,7 +20,9 @@ ProfileFile settingsFile(const ReviewState &state);
 // section files that exist. Ends with the section file's error when one cannot be read.
 // Reading and writing follow a renamed start folder and refuse a removed one
 // (followStartFolder()).
-void readConfig(ReviewState &state, Page &page);
+// With askBeforeReplacing, a memo whose text differs from its file's keeps it unless the
+// user answers Yes to replacing them.
+void readConfig(ReviewState &state, Page &page, bool askBeforeReplacing = false);
 // The section file of a row (1..5) as the settings file names it; nothing when it names none.
 std::optional<QString> storedSectionPath(const ReviewState &state, int row);
 // Writes the 26 persisted keys, in their order, in one replacement of the file: all of
@@ -53,7 +55,8 @@ void switchMacrosOnLoad(ReviewState &state, Page &page);
 void switchSpellCheck(ReviewState &state, Page &page);
 
 // Reads the settings file again and shows it; the page keeps its labels and check marks
-// when a section file cannot be read.
+// when a section file cannot be read, and the memos their texts unless the user would
+// rather have the section files' (a question, default No).
 void openConfig(ReviewState &state, Page &page);
 
 } // namespace zenir

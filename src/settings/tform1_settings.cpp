@@ -60,6 +60,7 @@ void TForm1::AutoExtMacrosOnLoad()
 }
 void TForm1::Save_Config()
 {
+    keepTexts(); // the review's texts first: they are the user's own work
     WriteConfig();
 }
 void TForm1::Open_Config()

@@ -3,7 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/guard.h"
-#include "platform/startfolder.h"
+#include "review/reviewstate.h"
 #include "word/pageview.h"
 
 #include <QAction>
@@ -21,26 +21,6 @@ namespace zenir {
 namespace {
 
 const int sheetWidth = qRound(mmToPixels(PageSetup::widthMm));
-
-// Set by setStartFolder() only; else the start folder is the current one, which the program
-// never changes and which keeps the folder under a new name.
-QString &startFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-// Where the user last saved a document of the editor in this session; empty before.
-QString &lastSaveFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-void savedIn(const QString &file)
-{
-    lastSaveFolder() = QFileInfo(file).absolutePath();
-}
 
 bool printDialog(QPrinter &printer, QWidget *parent)
 {
@@ -60,7 +40,8 @@ QString editorName()
 
 } // namespace
 
-DocumentWindow::DocumentWindow(BuiltinWordBasic &engine) : m_engine(engine)
+DocumentWindow::DocumentWindow(BuiltinWordBasic &engine, ReviewState &review)
+    : m_engine(engine), m_review(review)
 {
     setObjectName(QStringLiteral("DocumentWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false); // the engine owns its window
@@ -103,22 +84,24 @@ DocumentWindow::DocumentWindow(BuiltinWordBasic &engine) : m_engine(engine)
 
 DocumentWindow::~DocumentWindow() = default;
 
-DocumentViewFactory DocumentWindow::viewFactory()
+DocumentViewFactory DocumentWindow::viewFactory(ReviewState &review)
 {
-    return [](BuiltinWordBasic &engine) { return std::make_unique<DocumentWindow>(engine); };
+    return [&review](BuiltinWordBasic &engine) {
+        return std::make_unique<DocumentWindow>(engine, review);
+    };
 }
 
-void DocumentWindow::setStartFolder(const QString &folder)
+QString DocumentWindow::saveFolder() const
 {
-    startFolder() = folder;
-    lastSaveFolder().clear();
-}
-
-QString DocumentWindow::saveFolder()
-{
-    if (!lastSaveFolder().isEmpty())
-        return lastSaveFolder();
-    return startFolder().isEmpty() ? currentFolderName() : startFolder();
+    if (!m_review.documentFolder.isEmpty())
+        return m_review.documentFolder;
+    // The start folder where it is now. A removed one is still named: the dialog says that
+    // it is missing, and the document can be saved elsewhere.
+    try {
+        followStartFolder(m_review);
+    } catch (const Error &) {
+    }
+    return m_review.StartDir;
 }
 
 void DocumentWindow::setShown(bool shown)
@@ -238,7 +221,7 @@ bool DocumentWindow::saveAs()
     if (!file)
         return false;
     m_engine.saveDocument(*file);
-    savedIn(*file);
+    m_review.documentFolder = QFileInfo(*file).absolutePath();
     return true;
 }
 
@@ -249,7 +232,7 @@ void DocumentWindow::saveAsPdf()
     if (!file)
         return;
     m_engine.savePdf(*file);
-    savedIn(*file);
+    m_review.documentFolder = QFileInfo(*file).absolutePath();
 }
 
 void DocumentWindow::print()

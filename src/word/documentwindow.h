@@ -12,6 +12,7 @@ class QScrollArea;
 namespace zenir {
 
 class PageView;
+struct ReviewState;
 
 // The built-in engine's window: the document on A4 sheets, page by page as it prints, with
 // saving as .docx or .pdf, printing, full screen and closing as a word processor does them.
@@ -20,17 +21,14 @@ class DocumentWindow : public QMainWindow, public DocumentView
 {
     Q_OBJECT
 public:
-    explicit DocumentWindow(BuiltinWordBasic &engine);
+    DocumentWindow(BuiltinWordBasic &engine, ReviewState &review);
     ~DocumentWindow() override;
 
-    // The windows the program gives its built-in engines.
-    static DocumentViewFactory viewFactory();
-    // Where the save dialogs start until the user saves a document somewhere: the start
-    // folder (the current one) under its name now, unless set here (which also forgets where
-    // the user saved last).
-    static void setStartFolder(const QString &folder);
-    // Where the next save dialog starts.
-    static QString saveFolder();
+    // The windows the program gives its built-in engines for the review.
+    static DocumentViewFactory viewFactory(ReviewState &review);
+    // Where the next save dialog starts: the review's start folder where it is now (as the
+    // section dialogs take it), until the user saves a document of the editor somewhere.
+    QString saveFolder() const;
     // What sets the printer up before this window prints, answering whether to print: the
     // print dialog unless replaced here.
     void setPrintSetup(std::function<bool(QPrinter &, QWidget *)> setup)
@@ -66,6 +64,7 @@ private:
     void updateTitle();
 
     BuiltinWordBasic &m_engine;
+    ReviewState &m_review;
     QScrollArea *m_scroll = nullptr;
     PageView *m_pages = nullptr;
     bool m_open = true;

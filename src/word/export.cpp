@@ -6,6 +6,7 @@
 #include "review/page.h"
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
+#include "sections/macros.h"
 #include "word/alignment.h"
 
 namespace zenir {
@@ -108,6 +109,45 @@ QList<QByteArray> sectionInserts(const QByteArray &memoText, const QList<QByteAr
 
 namespace {
 
+// The texts to Insert for one section, its macros expanded as the macro command expands them
+// (the memo keeps its text): sectionInserts() of a text the expansion leaves as it is, and of
+// each typed line whole otherwise.
+QList<QByteArray> documentInserts(const ReviewState &state, const QByteArray &memoText,
+                                  const QList<QByteArray> &displayLines)
+{
+    const QByteArray expanded = expandedText(state, memoText);
+    if (expanded == memoText)
+        return sectionInserts(memoText, displayLines);
+    // The display lines are the unexpanded text's: each typed line goes whole.
+    QList<QByteArray> typedLines = expanded.split('\n');
+    for (QByteArray &line : typedLines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    if (typedLines.last().isEmpty())
+        typedLines.removeLast(); // as the memo counts no empty last line
+    return sectionInserts(expanded, typedLines);
+}
+
+// The review as it is when the export begins. The window goes on taking input while the
+// word processor works: a text typed or loaded meanwhile must not reach the document half-way.
+struct ReviewSnapshot
+{
+    ReviewSnapshot(const ReviewState &state, const Page &page)
+        : Head_1(state.Head_1), Head_2(state.Head_2), Head_3(state.Head_3), Head_4(state.Head_4),
+          Head_51(state.Head_51), Head_52(state.Head_52), Foot_11(state.Foot_11),
+          Foot_12(state.Foot_12), Foot_2(state.Foot_2), Str_Sp(state.Str_Sp),
+          Str_Per(state.Str_Per), MSW_FS(state.MSW_FS)
+    {
+        for (int row = 1; row <= sectionCount; ++row)
+            sections[row - 1] = documentInserts(state, page.memoText(row), page.memoLines(row));
+    }
+
+    Text255 Head_1, Head_2, Head_3, Head_4, Head_51, Head_52, Foot_11, Foot_12, Foot_2;
+    quint8 Str_Sp;
+    bool Str_Per, MSW_FS;
+    QList<QByteArray> sections[sectionCount]; // what each section inserts
+};
+
 // The fixed text of a failure, with the engine's reason (not installed, ended, crashed, did
 // not answer in time, start cancelled) on a line of its own.
 void showFailure(const QString &text, const Error &e)
@@ -119,8 +159,8 @@ void showFailure(const QString &text, const Error &e)
 // One attempt at the export. A word processor that the engine ended as it hung (WordEnded)
 // is thrown on when mayStartOver, and shown like any other failure of its step otherwise.
 // Answers whether the review was typed.
-bool exportOnce(ReviewState &state, const Page &page, const WordEngineFactory &newWordBasic,
-                bool mayStartOver)
+bool exportOnce(ReviewState &state, const ReviewSnapshot &review,
+                const WordEngineFactory &newWordBasic, bool mayStartOver)
 {
     // The instance of an earlier export is hidden and asked to quit, unless the user keeps
     // the document they have changed there; the new review goes to a new instance anyway.
@@ -158,40 +198,40 @@ bool exportOnce(ReviewState &state, const Page &page, const WordEngineFactory &n
 
     // The Word options.
     static const char *const spacing[] = {"SpacePara1", "SpacePara15", "SpacePara2"};
-    if (state.Str_Sp < 3)
-        callWord(word, spacing[state.Str_Sp]);
-    if (state.Str_Per)
+    if (review.Str_Sp < 3)
+        callWord(word, spacing[review.Str_Sp]);
+    if (review.Str_Per)
         callWord(word, "ToolsHyphenation", {wbNamed("AutoHyphenation", 1)});
-    if (state.MSW_FS)
+    if (review.MSW_FS)
         callWord(word, "ToggleFull");
 
     // Header and title, centred; each Bold toggles.
     formatParagraph(word, Alignment::Center, 0);
     callWord(word, "Bold");
-    insert(word, joined({state.Head_1, "\r\r"}));
-    insert(word, joined({state.Head_2, "\r\r"}));
+    insert(word, joined({review.Head_1, "\r\r"}));
+    insert(word, joined({review.Head_2, "\r\r"}));
     callWord(word, "Bold");
-    insert(word, joined({state.Head_3, "\r\r"}));
-    insert(word, joined({state.Head_4, "\r\r"}));
+    insert(word, joined({review.Head_3, "\r\r"}));
+    insert(word, joined({review.Head_4, "\r\r"}));
     callWord(word, "Bold");
-    insert(word, joined({"'", state.Head_51, "\r"}));
+    insert(word, joined({"'", review.Head_51, "\r"}));
     callWord(word, "Bold");
-    insert(word, joined({state.Head_52, "'\r"}));
+    insert(word, joined({review.Head_52, "'\r"}));
 
     // The five sections, justified with an indented first line.
     for (int row = 1; row <= sectionCount; ++row) {
         callWord(word, "InsertPara");
         formatParagraph(word, Alignment::Justify, 15);
-        for (const QByteArray &text : sectionInserts(page.memoText(row), page.memoLines(row)))
+        for (const QByteArray &text : review.sections[row - 1])
             insert(word, text);
     }
 
     // The footer: post on the left, name on the right.
     callWord(word, "InsertPara");
     formatParagraph(word, Alignment::Left, 0);
-    insert(word, joined({"\r", state.Foot_11, "\n", state.Foot_12, "\r"}));
+    insert(word, joined({"\r", review.Foot_11, "\n", review.Foot_12, "\r"}));
     formatParagraph(word, Alignment::Right, 0);
-    insert(word, state.Foot_2.bytes());
+    insert(word, review.Foot_2.bytes());
 
     callWord(word, "EditGoTo", {wbText("l12")});
     // What the user changes from here on makes the document theirs (reviewMayBeDiscarded).
@@ -204,12 +244,13 @@ bool exportOnce(ReviewState &state, const Page &page, const WordEngineFactory &n
 void exportReview(ReviewState &state, const Page &page, const WordEngineFactory &newWordBasic,
                   const std::function<void(const QString &)> &status)
 {
+    const ReviewSnapshot review(state, page);
     try {
-        exportOnce(state, page, newWordBasic, true);
+        exportOnce(state, review, newWordBasic, true);
     } catch (const WordEnded &e) {
         // The engine ended a word processor that hung, and the review in it: the same export
         // goes on once in a new instance, and the status line tells why it took a while.
-        if (exportOnce(state, page, newWordBasic, false) && status)
+        if (exportOnce(state, review, newWordBasic, false) && status)
             status(e.text() + QStringLiteral(". Отзыв создан заново, в новом окне"));
     }
 }

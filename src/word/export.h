@@ -20,7 +20,8 @@ using WordEngineFactory = std::function<WordBasicRef()>;
 // makes, which then stays in state.WordBasicSession. A failed creation and a failed FileNew
 // are shown in their own message boxes, with the engine's reason, and end the export. A word
 // processor that hung and was ended (WordEnded) makes the export start over once, and status
-// is then told so; every other failure is thrown on to the caller.
+// is then told so; every other failure is thrown on to the caller. The document is the page
+// as it is at the call, its macros expanded; the page keeps what it holds.
 void exportReview(ReviewState &state, const Page &page, const WordEngineFactory &newWordBasic,
                   const std::function<void(const QString &)> &status = {});
 

@@ -45,15 +45,15 @@ void TForm1::Run_MS_Word()
     const WordEngine engine = wordEngineFromSetting(m_state.WordEngine.bytes());
     exportReview(
         m_state, *this,
-        [window = QPointer<QMainWindow>(this), engine] {
+        [window = QPointer<QMainWindow>(this), engine, &state = m_state] {
             LibreOfficeStart start;
             start.keepOffice = true; // a second export reuses the office of the first
             showStartIn(start, window.data());
             return createWordBasicForEngine(
                 engine,
-                [] {
+                [&state] {
                     return WordBasicRef(
-                        std::make_shared<BuiltinWordBasic>(DocumentWindow::viewFactory()));
+                        std::make_shared<BuiltinWordBasic>(DocumentWindow::viewFactory(state)));
                 },
                 start);
         },
@@ -72,7 +72,7 @@ void TForm1::FormClose(bool &close)
                              [this](const QString &text, const std::function<bool()> &answered) {
                                  return waitForAnswerIn(this, text, answered);
                              },
-                             [this] { return writeSpellingAtEnd(); }});
+                             [this] { return writeRestAtEnd(); }});
 }
 
 } // namespace zenir

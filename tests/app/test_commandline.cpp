@@ -4,6 +4,7 @@
 #include "review/tform1.h"
 #include "support/files.h"
 #include "support/printers.h"
+#include "support/privatexserver.h"
 #include "support/scripteddialogs.h"
 
 #include <QAction>
@@ -13,7 +14,9 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -414,6 +417,36 @@ TEST_F(RedirectedOutput, CarriesTheMessagesAsUtf8AndNothingElse)
 
 // zenir --export FILE FOLDER: the review of FOLDER, FILE named from the current folder, as a
 // department's loop over its folders runs it.
+// The review's texts kept in its folder are what the window shows, and so what is exported.
+TEST_F(ReviewFolder, ExportsTheTextsKeptInTheFolder)
+{
+    const QByteArray kept = cpText(u"[How]\r\n#FIM# сделал всё сам.\r\n[Infer]\r\n"
+                                   u"Оценка: хорошо.\r\n");
+    putFile(path(QStringLiteral("Zenir.review")), kept);
+    QFile::remove(path(QStringLiteral("s2.txt"))); // the kept text needs no file
+    const Outcome r = runZenir(dir.path(), {QStringLiteral("--export"), QStringLiteral("r.docx")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString()) << "nothing to tell of a section file the review does not use";
+    QStringList want = expected;
+    want[want.indexOf(QStringLiteral("Сидоров Сидор Сидорович работал самостоятельно."))] =
+        QStringLiteral("Сидоров Сидор Сидорович сделал всё сам.");
+    want[want.indexOf(QStringLiteral("Оценка: отлично."))] = QStringLiteral("Оценка: хорошо.");
+    EXPECT_EQ(paragraphs(path(QStringLiteral("r.docx"))), want);
+    EXPECT_EQ(fileBytes(path(QStringLiteral("Zenir.review"))), kept) << "read, not written";
+    EXPECT_EQ(fileBytes(path(QStringLiteral("s5.txt"))), cpText(u"Оценка: отлично."));
+
+#ifndef Q_OS_WIN
+    // A copy of the folder carries the texts.
+    QTemporaryDir copies;
+    const QString copy = copies.filePath(QStringLiteral("копия"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), dir.path(), copy}), 0);
+    const Outcome c = runZenir(copy, {QStringLiteral("--export"), QStringLiteral("c.docx")});
+    ASSERT_EQ(c.status, 0) << c.err.toStdString();
+    EXPECT_TRUE(
+        paragraphs(copy + QStringLiteral("/c.docx")).contains(QStringLiteral("Оценка: хорошо.")));
+#endif
+}
+
 TEST_F(ReviewFolder, ExportsTheFolderItIsGiven)
 {
     QTemporaryDir here;
@@ -654,5 +687,91 @@ TEST(ParentConsole, TheProgramWritesThereInUnicode)
         << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("zenir: Неизвестный тип документа отзыв.txt")))
         << shown.toStdString();
+}
+#endif
+
+#ifndef Q_OS_WIN // an X server of the test's own
+namespace {
+
+// A program run to its end on the display: its status, or -1.
+int runOn(const QProcessEnvironment &env, const QString &program, const QStringList &args,
+          QByteArray *out = nullptr)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (out)
+        *out = p.readAllStandardOutput();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+} // namespace
+
+// The program itself, typed into on an X server as a user types, then killed: the texts of
+// two sections are in the review folder and the next start (here the export, which reads
+// the folder as the window does) has them.
+TEST(KeptAfterACrash, TextTypedIntoTwoSectionsSurvivesKillNine)
+{
+    PrivateXServer server;
+    if (server.display().isEmpty())
+        GTEST_SKIP() << "Xvfb did not start";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    QTemporaryDir home;
+    const QString review = home.filePath(QStringLiteral("отзыв"));
+    putFile(review + QStringLiteral("/Zenir.ini"), "[Comm_Set]\r\nSpellCheck=0\r\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.display()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), home.path());
+
+    QProcess zenir;
+    zenir.setProcessEnvironment(env);
+    zenir.start(zenirBinary(), {review});
+    ASSERT_TRUE(zenir.waitForStarted());
+    const QString xdotool = QStringLiteral("xdotool");
+    QByteArray window;
+    ASSERT_EQ(
+        runOn(env, xdotool,
+              {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+               QStringLiteral("--name"), QStringLiteral("ZENIR program")},
+              &window),
+        0);
+    window = window.split('\n').first();
+    // Without a window manager the window gets the keyboard by being given it; its first
+    // section has the focus, Tab leads to the second.
+    ASSERT_EQ(runOn(env, xdotool,
+                    {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                     QString::fromLatin1(window)}),
+              0);
+    const QString first = QStringLiteral("typed before the crash");
+    const QString second = QStringLiteral("and in the second section");
+    for (const QStringList &keys : {QStringList{QStringLiteral("type"), first},
+                                    QStringList{QStringLiteral("key"), QStringLiteral("Tab")},
+                                    QStringList{QStringLiteral("type"), second}})
+        ASSERT_EQ(runOn(env, xdotool, keys), 0);
+
+    const QString kept = review + QStringLiteral("/Zenir.review");
+    const auto holdsBoth = [&] {
+        const QByteArray bytes = fileBytes(kept);
+        return bytes.contains(first.toLatin1()) && bytes.contains(second.toLatin1());
+    };
+    // About two seconds after the last key; the bound leaves a slow machine time.
+    EXPECT_TRUE(QTest::qWaitFor(holdsBoth, 30000)) << fileBytes(kept).toStdString();
+    zenir.kill(); // SIGKILL: nothing of the program's own runs after it
+    ASSERT_TRUE(zenir.waitForFinished());
+    ASSERT_EQ(zenir.exitStatus(), QProcess::CrashExit);
+
+    const Outcome r =
+        runZenir(home.path(), {QStringLiteral("--export"), QStringLiteral("r.docx"), review});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList got = paragraphs(home.filePath(QStringLiteral("r.docx")));
+    EXPECT_TRUE(got.contains(first)) << got.join(u'|').toStdString();
+    EXPECT_TRUE(got.contains(second)) << got.join(u'|').toStdString();
 }
 #endif

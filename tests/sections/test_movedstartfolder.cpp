@@ -7,7 +7,9 @@
 #include "word/documentwindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDirIterator>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Windows lets nobody rename or remove a folder that is a process's current folder.
@@ -29,6 +31,15 @@ struct MovedStartFolder : FormFixture
         startFolder = start;
         startForm(false);
         dialogs.messages.clear();
+    }
+
+    // The built-in editor's window of the last export.
+    static DocumentWindow *findEditor()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<DocumentWindow *>(w); d && d->isVisible())
+                return d;
+        return nullptr;
     }
 
     // Every file and folder below the fixture's folder.
@@ -108,10 +119,11 @@ TEST_F(MovedStartFolder, EveryCommandFollowsARename)
     EXPECT_EQ(setting(renamed, "Comm_Set", "Head_1"), "closed");
     EXPECT_EQ(setting(renamed, "ParagraphFileName", "Par_About"), "About/Saved.abt");
 
-    EXPECT_EQ(everything(),
-              (QStringList{u"renamed"_s, u"renamed/About"_s, u"renamed/About/Default.abt"_s,
-                           u"renamed/About/Saved.abt"_s, u"renamed/How"_s,
-                           u"renamed/How/Default.how"_s, u"renamed/Zenir.ini"_s}))
+    EXPECT_EQ(
+        everything(),
+        (QStringList{u"renamed"_s, u"renamed/About"_s, u"renamed/About/Default.abt"_s,
+                     u"renamed/About/Saved.abt"_s, u"renamed/How"_s, u"renamed/How/Default.how"_s,
+                     u"renamed/Zenir.ini"_s, u"renamed/Zenir.review"_s}))
         << "nothing under an old name";
 }
 
@@ -148,13 +160,22 @@ TEST_F(MovedStartFolder, ARemovedFolderIsSaidToBeGoneAndNothingIsMade)
     EXPECT_TRUE(everything().isEmpty()) << everything().join(u' ').toStdString();
 }
 
-// The built-in editor's save dialog starts in the start folder under its name now.
+// The built-in editor's save dialog starts in the start folder under its name now, whatever
+// the process's current folder: a document exported by F5 and saved from its window.
 TEST_F(MovedStartFolder, TheDocumentSaveDialogStartsInTheRenamedFolder)
 {
-    DocumentWindow::setStartFolder({});
-    EXPECT_EQ(DocumentWindow::saveFolder(), start);
+    state.WordEngine = "builtin";
+    QTemporaryDir elsewhere;
+    QDir::setCurrent(elsewhere.path()); // as the folder the program was loaded in may be
     ASSERT_TRUE(QDir().rename(start, renamed));
-    EXPECT_EQ(DocumentWindow::saveFolder(), renamed);
+    form->action("Run_MSWord")->trigger();
+    auto *editor = findEditor();
+    ASSERT_NE(editor, nullptr);
+    dialogs.fileAnswers = {std::nullopt};
+    EXPECT_FALSE(editor->saveAs());
+    ASSERT_EQ(dialogs.saveRequests.size(), 1);
+    EXPECT_EQ(dialogs.saveRequests[0].folder, native(renamed));
+    state.WordBasicSession.reset();
 }
 
 #endif

@@ -97,8 +97,12 @@ TEST_F(Window, RestoringReloadsSectionsWhoseFilesExist)
     putFile(ini(), "[Comm_Set]\nHead_1=Restored\n[MSW_Set]\nStr_Sp=0\n");
     state.Head_2 = "unsaved edit";
 
+    dialogs.messageAnswers = {MessageAnswer::Yes};
     choose("Open");
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1) << "the memo's own text is replaced only when told";
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Caution);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Заменить текст разделов текстом из файлов?"));
     EXPECT_EQ(form->memoText(1), "from the file");
     EXPECT_EQ(form->memoText(2), "edited too");
     EXPECT_EQ(labelText(PageLabel::Head_1), QStringLiteral("Restored"));

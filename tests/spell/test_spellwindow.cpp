@@ -457,7 +457,9 @@ TEST_F(SpellWindow, ThePersonalDictionaryFollowsTheStartFolder)
     addToDictionary(1, u"Кракозябрище"_s);
     EXPECT_EQ(dialogs.errors(), QStringList{gone + u'\n' + keptNote(u"Кракозябрище"_s)});
     EXPECT_EQ(closeWith(MessageAnswer::Yes),
-              std::pair(closeQuestion + unwrittenNote(u"Кракозябрище"_s, renamed + u"/Zenir.dic"_s),
+              std::pair(closeQuestion + u"\n\r\n\r"_s + gone +
+                            u"\nТексты разделов пропадут, если закончить работу."_s +
+                            unwrittenNote(u"Кракозябрище"_s, renamed + u"/Zenir.dic"_s),
                         true));
     EXPECT_EQ(dialogs.errors().size(), 2) << "closing says the folder is gone";
     EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "nothing made anywhere";

@@ -40,7 +40,6 @@ struct ExportWindow : FormFixture
     void SetUp() override
     {
         startForm();
-        DocumentWindow::setStartFolder(dir.path());
         state.WordEngine = "builtin"; // whether or not LibreOffice is installed here
         form->setMemoText(1, cp::fromUnicode(longParagraph + QStringLiteral("\nВторой абзац.")));
         form->setMemoText(5, cpText(u"Оценка: отлично."));
@@ -95,6 +94,64 @@ TEST_F(ExportWindow, MemoLinesComeFromTheMemosLayout)
     EXPECT_EQ(cp::toUnicode(inserts.mid(0, inserts.size() - 1).join()),
               longParagraph + QLatin1Char('\r'));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// Everything the export hands the word processor, as one text.
+QString insertedText(const RecordingWordBasic &word)
+{
+    QByteArray out;
+    for (const auto &c : word.calls())
+        if (c.command == "Insert")
+            out += valueText(c.args.at(0).value);
+    return cp::toUnicode(out);
+}
+
+// Sections loaded at start are not expanded, whatever the option: F5 expands them in what it
+// sends, and the memos keep their macros.
+TEST_F(ExportWindow, F5AfterARestartPutsNoMacroIntoTheDocument)
+{
+    form.reset();
+    putFile(path(QStringLiteral("Zenir.ini")),
+            cpText(u"[Comm_Set]\r\nHead_3=Иванова Ивана\r\nHead_3_im=Иванов Иван\r\n"
+                   u"Head_51=Модель\r\nHead_52=отзыва\r\nFlagExtMacrosOnLoad=1\r\n"
+                   u"[MSW_Set]\r\nWordEngine=builtin\r\n"));
+    putFile(path(QStringLiteral("About/Default.abt")),
+            cpText(u"Работа студента #FIR# посвящена теме#TIT#и выполнена.\r\n#FIM# молодец."));
+    startForm();
+    RecordingWordEngine recording;
+    form->setWordEngine(recording.factory());
+    pressF5();
+    ASSERT_EQ(recording.instances().size(), 1);
+    const QString sent = insertedText(*recording.instances().at(0));
+    EXPECT_FALSE(sent.contains(u'#')) << sent.toStdString();
+    EXPECT_TRUE(sent.contains(QStringLiteral("Работа студента Иванова Ивана посвящена теме "
+                                             "'Модель отзыва' и выполнена.\rИванов Иван молодец.")))
+        << sent.toStdString();
+    EXPECT_TRUE(form->memoText(1).contains("#FIR#")) << "the memo keeps what it holds";
+}
+
+// The window takes input while the word processor works: what changes meanwhile stays out of
+// the document, which is the page as it was at F5.
+TEST_F(ExportWindow, TheDocumentIsThePageAsItWasAtF5)
+{
+    RecordingWordEngine recording;
+    recording.prepare = [this](RecordingWordBasic &w) {
+        w.prepareCall = [this](const QByteArray &command) {
+            if (command != "FileNew")
+                return;
+            for (int row = 1; row <= 5; ++row)
+                form->setMemoText(row, "typed during the export");
+            state.Head_1 = "changed";
+            state.Foot_2 = "changed";
+        };
+    };
+    form->setWordEngine(recording.factory());
+    pressF5();
+    const QString sent = insertedText(*recording.instances().at(0));
+    EXPECT_FALSE(sent.contains(QStringLiteral("typed during the export"))) << sent.toStdString();
+    EXPECT_FALSE(sent.contains(QStringLiteral("changed"))) << sent.toStdString();
+    EXPECT_TRUE(sent.contains(QStringLiteral("Оценка: отлично.")));
+    EXPECT_TRUE(sent.contains(longParagraph));
 }
 
 TEST_F(ExportWindow, UncaughtFailureReachesTheErrorBox)
@@ -271,7 +328,7 @@ TEST_F(ExportWindow, SaveDialogsStartWhereTheUserSavedLast)
     EXPECT_FALSE(window()->save());
     ASSERT_EQ(dialogs.saveRequests.size(), 3);
     EXPECT_EQ(dialogs.saveRequests[2].folder, other);
-    EXPECT_EQ(DocumentWindow::saveFolder(), other);
+    EXPECT_EQ(window()->saveFolder(), other);
 }
 
 // With 1.5 line spacing the review spills onto a second page; the window shows the pages the
