@@ -158,6 +158,13 @@ class Monkey:
             self.main = self.find_main()
             if self.main:
                 return
+            # A message at start (a file read in another encoding, say) comes before the
+            # window: the user reads it and presses Enter.
+            boxes = [w for w in self.windows() if self.pid_of(w) == self.program.pid]
+            if boxes:
+                self.activate(boxes[0])
+                time.sleep(0.3)
+                self.key("Return")
             time.sleep(0.2)
         self.note("the window did not appear")
 
