@@ -4,8 +4,11 @@
 #include "support/modal.h"
 #include "support/nullpage.h"
 
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -248,4 +251,65 @@ TEST(QtDialogs, FontDialogKeepsTheNameUnlessAnotherFontIsPicked)
             EXPECT_EQ(state.FontStyle, 1) << "the style as it was";
     }
     setDialogs(nullptr);
+}
+
+// A file name that looks like HTML is shown as it is, in every kind of box and in the save
+// dialog's own questions, never as a large red warning with a link.
+TEST(QtDialogs, BoxesShowMarkupAsPlainText)
+{
+    // No "/": the same text is a file name below.
+    const QString markup =
+        QStringLiteral("<h1><font color=red>Внимание! Отзыв потерян<a href=mailto:x@y.ru>сюда");
+    QtDialogs qt;
+    for (const MessageKind kind : {MessageKind::Error, MessageKind::Information,
+                                   MessageKind::Confirmation, MessageKind::Question}) {
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        whenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_TRUE(box);
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_TRUE(label);
+            format = label->textFormat();
+            shown = label->text();
+            box->close();
+        });
+        Dialogs &seam = qt;
+        seam.message(kind, QStringLiteral("Файл %1 не читается").arg(markup));
+        EXPECT_EQ(format, Qt::PlainText) << int(kind);
+        EXPECT_EQ(shown, QStringLiteral("Файл %1 не читается").arg(markup)) << int(kind);
+    }
+
+    // The save dialog's questions about a new and about an existing file.
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(markup + QStringLiteral(".abt"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (const QString &name : {dir.filePath(QStringLiteral("<b>new.abt")), existing}) {
+        Qt::TextFormat format = Qt::AutoText;
+        QString shown;
+        whenModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_TRUE(dialog);
+            dialog->selectFile(name);
+            whenModal([&](QWidget *next) {
+                auto *box = qobject_cast<QMessageBox *>(next);
+                ASSERT_TRUE(box);
+                const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                ASSERT_TRUE(label);
+                format = label->textFormat();
+                shown = label->text();
+                box->button(QMessageBox::No)->click();
+            });
+            static_cast<QDialog *>(dialog)->accept();
+            EXPECT_TRUE(dialog->isVisible()) << qPrintable(name); // No keeps it open
+        });
+        EXPECT_FALSE(qt.saveFile({QStringLiteral(" Сохранить"), QStringLiteral("Default.abt"),
+                                  QStringLiteral("ABT - files|*.abt|All files|*.*"),
+                                  QStringLiteral("abt"), dir.path()}));
+        EXPECT_EQ(format, Qt::PlainText) << qPrintable(name);
+        EXPECT_TRUE(shown.contains(QFileInfo(name).fileName())) << qPrintable(shown);
+    }
 }
