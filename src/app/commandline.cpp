@@ -186,6 +186,12 @@ void exportReviewToFile(const QString &file, const FolderArgument &folder)
         throw Error(QStringLiteral("Неизвестный тип документа %1: имя файла должно "
                                    "оканчиваться на .docx, .pdf или .odt")
                         .arg(QDir::toNativeSeparators(file)));
+    // A link in FILE's place would have the document written wherever it points, and a
+    // received tree can hold one beside each review folder for a loop over them.
+    if (const QFileInfo named(file); named.isSymLink())
+        throw Error(QStringLiteral("%1 — символическая ссылка на %2: документ через ссылку не "
+                                   "записывается")
+                        .arg(shownPath(file), QDir::toNativeSeparators(named.symLinkTarget())));
     // The review folder is entered to read it and left to write the document, whose name
     // is given from where the command runs.
     const FolderReturn start; // and returns there at the end

@@ -283,6 +283,29 @@ TEST_F(ReviewFolder, FailuresSayWhyAndLeaveTheOldFile)
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.docx"))).isDir());
 }
 
+// A received tree can put a link beside each review folder (ivanov.docx -> ../.bashrc): the
+// export writes through none, even one to a file not there yet, and says where it points.
+TEST_F(ReviewFolder, ALinkInTheDocumentsPlaceIsNotWrittenThrough)
+{
+    QTemporaryDir outside;
+    const QString bashrc = outside.filePath(QStringLiteral(".bashrc"));
+    putFile(bashrc, "export PATH\n");
+    for (const QString &target : {bashrc, outside.filePath(QStringLiteral(".bash_profile"))}) {
+        const QString link = path(QStringLiteral("ivanov.docx"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(target, link));
+        const Outcome r = runZenir(dir.path(), {QStringLiteral("--export"),
+                                                QStringLiteral("ivanov.docx"), dir.path()});
+        EXPECT_EQ(r.status, 1) << qPrintable(target);
+        EXPECT_EQ(r.err, QStringLiteral("zenir: %1 — символическая ссылка на %2: документ "
+                                        "через ссылку не записывается\n")
+                             .arg(link, target));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+    EXPECT_EQ(fileBytes(bashrc), "export PATH\n");
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath(QStringLiteral(".bash_profile"))));
+}
+
 // A document that cannot be written says why on a second line. A file without any write
 // bit is read-only for root too, as the settings and section files are: it keeps its
 // content and its mode.
