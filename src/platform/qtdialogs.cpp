@@ -89,6 +89,21 @@ protected:
                          QMessageBox::Ok);
                 return;
             }
+            // A link is named with the file it leads to: replacing "Default.abt" may replace
+            // a file of another folder altogether.
+            if (info.isSymLink()) {
+                const QString target = QDir::toNativeSeparators(info.symLinkTarget());
+                const QString text =
+                    info.exists()
+                        ? QStringLiteral("%1 — символическая ссылка на %2.\nЗаменить файл %2?")
+                        : QStringLiteral("%1 — символическая ссылка на %2, такого файла нет.\n"
+                                         "Создать файл %2?");
+                if (plainBox(this, QMessageBox::Warning, windowTitle(), text.arg(name, target),
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) == QMessageBox::Yes)
+                    QFileDialog::accept();
+                return;
+            }
             if (confirmNewFile && !info.exists() &&
                 plainBox(this, QMessageBox::Question, windowTitle(),
                          QStringLiteral("Файл %1 не существует.\nСоздать его?").arg(name),

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/guard.h"
+#include "platform/savefile.h"
 #include "platform/startfolder.h"
 #include "word/pageview.h"
 
@@ -237,6 +238,7 @@ bool DocumentWindow::saveAs()
                                  QStringLiteral("docx"));
     if (!file)
         return false;
+    const SaveOfChosenFile chosenByUser; // the dialog named where a link leads
     m_engine.saveDocument(*file);
     savedIn(*file);
     return true;
@@ -248,6 +250,7 @@ void DocumentWindow::saveAsPdf()
                                  QStringLiteral("Документ PDF|*.pdf"), QStringLiteral("pdf"));
     if (!file)
         return;
+    const SaveOfChosenFile chosenByUser;
     m_engine.savePdf(*file);
     savedIn(*file);
 }

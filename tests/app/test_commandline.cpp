@@ -294,8 +294,8 @@ TEST_F(ReviewFolder, ALinkInTheDocumentsPlaceIsNotWrittenThrough)
         const QString link = path(QStringLiteral("ivanov.docx"));
         QFile::remove(link);
         ASSERT_TRUE(QFile::link(target, link));
-        const Outcome r = runZenir(dir.path(), {QStringLiteral("--export"),
-                                                QStringLiteral("ivanov.docx"), dir.path()});
+        const Outcome r = runZenir(
+            dir.path(), {QStringLiteral("--export"), QStringLiteral("ivanov.docx"), dir.path()});
         EXPECT_EQ(r.status, 1) << qPrintable(target);
         EXPECT_EQ(r.err, QStringLiteral("zenir: %1 — символическая ссылка на %2: документ "
                                         "через ссылку не записывается\n")

@@ -313,3 +313,53 @@ TEST(QtDialogs, BoxesShowMarkupAsPlainText)
         EXPECT_TRUE(shown.contains(QFileInfo(name).fileName())) << qPrintable(shown);
     }
 }
+
+// A proposed or typed name that is a link: the question names the file it leads to, whether
+// it is there or not, and No keeps the dialog open.
+TEST(QtDialogs, SaveDialogNamesTheFileALinkLeadsTo)
+{
+    QTemporaryDir dir, elsewhere;
+    const QString bashrc = elsewhere.filePath(QStringLiteral(".bashrc"));
+    {
+        QFile file(bashrc);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString profile = elsewhere.filePath(QStringLiteral(".bash_profile"));
+    const QString link = dir.filePath(QStringLiteral("Default.abt"));
+    QtDialogs qt;
+    for (const QString &target : {bashrc, profile}) {
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(target, link));
+        QStringList shown;
+        whenModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_TRUE(dialog);
+            const auto answer = [&](QMessageBox::StandardButton button) {
+                whenModal([&shown, button](QWidget *next) {
+                    auto *box = qobject_cast<QMessageBox *>(next);
+                    ASSERT_TRUE(box);
+                    shown.append(box->text());
+                    box->button(button)->click();
+                });
+            };
+            answer(QMessageBox::No);
+            static_cast<QDialog *>(dialog)->accept();
+            EXPECT_TRUE(dialog->isVisible());
+            answer(QMessageBox::Yes);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        const std::optional<QString> chosen = qt.saveFile(
+            {QStringLiteral(" Сохранить"), QStringLiteral("Default.abt"),
+             QStringLiteral("ABT - files|*.abt|All files|*.*"), QStringLiteral("abt"), dir.path()});
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(*chosen, link);
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown[0],
+                  target == bashrc
+                      ? QStringLiteral("%1 — символическая ссылка на %2.\nЗаменить файл %2?")
+                            .arg(link, target)
+                      : QStringLiteral("%1 — символическая ссылка на %2, такого файла нет.\n"
+                                       "Создать файл %2?")
+                            .arg(link, target));
+    }
+}
