@@ -280,6 +280,7 @@ TEST(QtDialogs, BoxesShowMarkupAsPlainText)
         EXPECT_EQ(shown, QStringLiteral("Файл %1 не читается").arg(markup)) << int(kind);
     }
 
+#ifndef Q_OS_WIN // Windows takes no "<" or ">" in a file name
     // The save dialog's questions about a new and about an existing file.
     QTemporaryDir dir;
     const QString existing = dir.filePath(markup + QStringLiteral(".abt"));
@@ -312,8 +313,10 @@ TEST(QtDialogs, BoxesShowMarkupAsPlainText)
         EXPECT_EQ(format, Qt::PlainText) << qPrintable(name);
         EXPECT_TRUE(shown.contains(QFileInfo(name).fileName())) << qPrintable(shown);
     }
+#endif
 }
 
+#ifndef Q_OS_WIN // symbolic links are made by an administrator there
 // A proposed or typed name that is a link: the question names the file it leads to, whether
 // it is there or not, and No keeps the dialog open.
 TEST(QtDialogs, SaveDialogNamesTheFileALinkLeadsTo)
@@ -363,3 +366,4 @@ TEST(QtDialogs, SaveDialogNamesTheFileALinkLeadsTo)
                             .arg(link, target));
     }
 }
+#endif
