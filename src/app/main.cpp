@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
                          QStringLiteral("zenir: %1\nСправка: zenir --help").arg(command.problem));
         return 1;
     case zenir::CommandLine::Action::Export:
-        return zenir::runCommandLineExport(argc, argv, command.file, folder);
+        return zenir::runCommandLineExport(argc, argv, command.file, folder, command.allowOutside);
     case zenir::CommandLine::Action::Window:
         break;
     }

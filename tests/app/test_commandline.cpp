@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "platform/codepage.h"
+#include "platform/profilefile.h"
 #include "review/reviewstate.h"
 #include "review/tform1.h"
 #include "support/files.h"
@@ -524,25 +525,82 @@ TEST(CommandLineRun, ACopiedReviewFolderExportsItsOwnTexts)
     copyFolder(first, copy);
     putFile(copy + QStringLiteral("/How/работа.how"), cpText(u"Текст копии."));
 
+    // The old copy's text comes from outside it: only when the user allows it.
     const struct
     {
         QString folder;
-        QString text;
+        bool allowOutside;
+        int status;
+        QString text; // empty: the section is empty
         QString err;
     } cases[] = {
-        {copy, QStringLiteral("Текст копии."), QString()},
-        {old, QStringLiteral("Текст первого."),
+        {copy, false, 0, QStringLiteral("Текст копии."), QString()},
+        {old, true, 0, QStringLiteral("Текст первого."),
          QStringLiteral("zenir: раздел «Каким образом достигнута цель» взят из файла вне папки "
                         "отзыва: %1\n")
              .arg(how)},
+        {old, false, 1, QString(),
+         QStringLiteral("zenir: раздел «Каким образом достигнута цель» оставлен пустым: его "
+                        "файл %1 лежит вне папки отзыва (%1); взять его позволяет "
+                        "--allow-outside\n")
+             .arg(how)},
     };
     for (const auto &c : cases) {
-        const Outcome r =
-            runZenir(root.path(), {QStringLiteral("--export"), QStringLiteral("r.docx"), c.folder});
-        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        QStringList args{QStringLiteral("--export"), QStringLiteral("r.docx"), c.folder};
+        if (c.allowOutside)
+            args.append(QStringLiteral("--allow-outside"));
+        const Outcome r = runZenir(root.path(), args);
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
         EXPECT_EQ(r.err, c.err);
         const QStringList got = paragraphs(root.filePath(QStringLiteral("r.docx")));
-        EXPECT_TRUE(got.contains(c.text)) << c.folder.toStdString();
+        if (c.text.isEmpty())
+            EXPECT_FALSE(got.contains(QStringLiteral("Текст первого.")))
+                << got.join(u'|').toStdString();
+        else
+            EXPECT_TRUE(got.contains(c.text)) << c.folder.toStdString();
+    }
+}
+
+// A received folder cannot put the user's private files into the review: a section file
+// named by an absolute or a relative path outside the folder, or a link there, is left empty
+// and the export ends with 1; --allow-outside takes them.
+TEST_F(ReviewFolder, SectionsFromOutsideTheFolderAreLeftEmpty)
+{
+    QTemporaryDir home;
+    const QString secret = home.filePath(QStringLiteral("id_ed25519"));
+    putFile(secret, "PRIVATE KEY");
+    const QString relative = QDir(dir.path()).relativeFilePath(secret);
+    const struct
+    {
+        const char *what;
+        QByteArray parAbout; // empty: the default file, a link
+    } cases[] = {
+        {"absolute", cp::fromUnicode(secret)},
+        {"relative", cp::fromUnicode(relative)},
+        {"a linked default file", QByteArray()},
+    };
+    const QString about = path(QStringLiteral("About/Default.abt"));
+    QDir(dir.path()).mkpath(QStringLiteral("About"));
+    ASSERT_TRUE(QFile::link(secret, about));
+    for (const auto &c : cases) {
+        QByteArray ini = fileBytes(path(QStringLiteral("Zenir.ini")));
+        ini = profile::withValue(ini, "ParagraphFileName", "Par_About",
+                                 c.parAbout.isEmpty() ? QByteArray("nothing.abt") : c.parAbout);
+        putFile(path(QStringLiteral("Zenir.ini")), ini);
+        for (const bool allow : {false, true}) {
+            QStringList args{QStringLiteral("--export"), QStringLiteral("r.docx")};
+            if (allow)
+                args.append(QStringLiteral("--allow-outside"));
+            const Outcome r = runZenir(dir.path(), args);
+            EXPECT_EQ(r.status, allow ? 0 : 1) << c.what << ": " << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(allow ? QStringLiteral("взят из файла вне папки")
+                                             : QStringLiteral("оставлен пустым")))
+                << c.what << ": " << r.err.toStdString();
+            EXPECT_EQ(
+                paragraphs(path(QStringLiteral("r.docx"))).contains(QStringLiteral("PRIVATE KEY")),
+                allow)
+                << c.what;
+        }
     }
 }
 
