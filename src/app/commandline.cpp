@@ -262,7 +262,7 @@ bool exportReviewToFile(const QString &file, const FolderArgument &folder, bool 
                                      "папки отзыва (%3); взять его позволяет --allow-outside")
                           .arg(sectionRow(row).title, shownPath(used),
                                QDir::toNativeSeparators(outside)));
-        } else if (!outside.isEmpty() || (loaded && !inStartDir(state, used))) {
+        } else if (!outside.isEmpty()) {
             writeLine(OutputStream::Err,
                       QStringLiteral("zenir: раздел «%1» взят из файла вне папки "
                                      "отзыва: %2")
