@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/ownfonts.h"
 #include "platform/russian.h"
+#include "platform/savefile.h"
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
 #include "review/tform1.h"
@@ -290,6 +291,10 @@ bool exportReviewToFile(const QString &file, const FolderArgument &folder, bool 
         inItsFolder || QDir::isRelativePath(file)
             ? currentFolderPath() + QDir::separator() + (inItsFolder ? named.fileName() : file)
             : file;
+    // Saved through its folder's descriptor: a link put in FILE's place after the check above
+    // is not written through either.
+    const auto held = inItsFolder ? std::make_shared<HeldFolder>(currentFolderPath()) : nullptr;
+    confineSavesTo(held);
     if (kind == QLatin1String("pdf"))
         engine->savePdf(target);
     else

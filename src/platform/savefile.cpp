@@ -511,7 +511,10 @@ SaveFailure saveWholeFile(const QString &path, const QByteArray &bytes, QString 
         outcome =
             errno == ENOENT ? replaceByNewFile(name, bytes, nullptr) : failed(SaveFailure::Create);
     } else if (noFollow && S_ISLNK(before.st_mode)) {
-        outcome = failed(SaveFailure::Create, ELOOP);
+        if (reason)
+            *reason = QStringLiteral("Пока файл записывался, на его месте появилась символическая "
+                                     "ссылка; через неё ничего не записано.");
+        return SaveFailure::Create;
     } else {
         // A file with other names keeps them only when written in place.
         outcome = before.st_nlink > 1 ? Outcome{SaveFailure::Write, 0, true, {}}

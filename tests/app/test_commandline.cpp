@@ -1,6 +1,8 @@
 #include "app/commandline.h"
 #include "platform/codepage.h"
+#include "platform/error.h"
 #include "platform/profilefile.h"
+#include "platform/savefile.h"
 #include "review/reviewstate.h"
 #include "review/tform1.h"
 #include "support/files.h"
@@ -306,6 +308,40 @@ TEST_F(ReviewFolder, ALinkInTheDocumentsPlaceIsNotWrittenThrough)
     EXPECT_EQ(fileBytes(bashrc), "export PATH\n");
     EXPECT_FALSE(QFileInfo::exists(outside.filePath(QStringLiteral(".bash_profile"))));
 }
+
+#ifndef Q_OS_WIN
+// A link put in FILE's place between the check and the save, as another account that may
+// write in FILE's folder could: the document is not written through it.
+TEST_F(ReviewFolder, ALinkPutInTheDocumentsPlaceDuringTheExportTakesNothing)
+{
+    QTemporaryDir outside;
+    const QString bashrc = outside.filePath(QStringLiteral(".bashrc"));
+    putFile(bashrc, "export PATH\n");
+    const QString document = path(QStringLiteral("ivanov.docx"));
+    bool swapped = false;
+    setSaveCheckedHook([&] {
+        swapped = QFile::link(bashrc, document);
+        setSaveCheckedHook(nullptr); // the document's parts are saved once
+    });
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    QString failure;
+    try {
+        exportReviewToFile(QStringLiteral("ivanov.docx"));
+    } catch (const Error &e) {
+        failure = e.text();
+    }
+    QDir::setCurrent(cwd);
+    setSaveCheckedHook(nullptr);
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(fileBytes(bashrc), "export PATH\n");
+    EXPECT_TRUE(QFileInfo(document).isSymLink());
+    EXPECT_EQ(failure, QStringLiteral("Не удалось записать файл %1\nПока файл записывался, на "
+                                      "его месте появилась символическая ссылка; через неё "
+                                      "ничего не записано.")
+                           .arg(document));
+}
+#endif
 
 // A document that cannot be written says why on a second line. A file without any write
 // bit is read-only for root too, as the settings and section files are: it keeps its
