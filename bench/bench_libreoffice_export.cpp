@@ -220,6 +220,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ZENIR_LIBREOFFICE_MODULE", ZENIR_BENCH_LIBREOFFICE_MODULE); // the one just built
     QGuiApplication app(argc, argv); // the built-in engine lays its text out with fonts
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -8,4 +8,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$root/run"
 "$root/scripts/seed-workdir.sh" "$root/run"
 cd "$root/run"
+# The program looks for its LibreOffice module only where the package installs it.
+export ZENIR_LIBREOFFICE_MODULE="$root/build/src/libzenir_libreoffice.so"
 exec "$root/build/src/zenir"

@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/ownfonts.h"
 #include "platform/russian.h"
+#include "platform/savefile.h"
 #include "review/keptreview.h"
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
@@ -101,7 +102,24 @@ const QtOption *qtOption(const QString &arg)
 }
 
 const QLatin1String ownOptions[] = {QLatin1String("--export"), QLatin1String("--help"),
-                                    QLatin1String("--version")};
+                                    QLatin1String("--version"), QLatin1String("--allow-outside")};
+
+// The file a section was read from, links resolved, when it lies outside the start folder;
+// empty otherwise.
+QString outsideFile(const QString &startFolder, const QString &path)
+{
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString folder = QFileInfo(startFolder).canonicalFilePath();
+    if (real.isEmpty() || folder.isEmpty())
+        return real;
+    return real.startsWith(folder.endsWith(u'/') ? folder : folder + u'/', names) ? QString()
+                                                                                  : real;
+}
 
 } // namespace
 
@@ -129,6 +147,8 @@ CommandLine parseCommandLine(const QStringList &args)
                 return invalid(QStringLiteral("После --export нужно имя файла документа"));
             out.action = Action::Export;
             out.file = file;
+        } else if (arg == QLatin1String("--allow-outside")) {
+            out.allowOutside = true;
         } else if (const QtOption *option = qtOption(arg)) {
             qtOptionGiven = arg;
             if (option->value && arg == QLatin1String(option->name) && ++i >= args.size())
@@ -147,6 +167,8 @@ CommandLine parseCommandLine(const QStringList &args)
             out.folder = i;
         }
     }
+    if (out.allowOutside && out.action != Action::Export)
+        return invalid(QStringLiteral("Параметр --allow-outside относится к --export"));
     // The window's looks mean nothing to the export.
     if (out.action == Action::Export && !qtOptionGiven.isEmpty())
         return invalid(QStringLiteral("Параметр %1 относится к окну, а с --export окна нет")
@@ -162,6 +184,7 @@ QString usageText()
         "  zenir --export ФАЙЛ [ПАПКА]  без окна записать отзыв ПАПКИ (или текущей папки)\n"
         "                               в ФАЙЛ (.docx, .pdf или .odt; имя ФАЙЛА - от текущей\n"
         "                               папки)\n"
+        "    --allow-outside            брать и разделы из файлов вне папки отзыва\n"
         "  zenir --help                 эта справка\n"
         "  zenir --version              версия программы\n"
         "\n"
@@ -170,7 +193,8 @@ QString usageText()
         "редакторе.\n"
         "Без Zenir.ini берутся настройки по умолчанию, как в окне. В стандартный поток\n"
         "ошибок выводится, какой файл раздела не найден и какой раздел взят из файла\n"
-        "вне папки отзыва.\n"
+        "вне папки отзыва. Без --allow-outside такой раздел остаётся пустым, а код\n"
+        "завершения - 1: папка, полученная от другого, не вставит в отзыв чужой файл.\n"
         "Окну можно передать параметры Qt (-style, -platform и другие); другие\n"
         "аргументы, начинающиеся с \"-\", не принимаются.\n"
         "Код завершения: 0 - файл записан, 1 - ошибка (причина в стандартном потоке ошибок).");
@@ -181,13 +205,19 @@ QString versionText()
     return QStringLiteral("zenir ") + QString::fromLatin1(BuiltinWordBasic::version().mid(6));
 }
 
-void exportReviewToFile(const QString &file, const FolderArgument &folder)
+bool exportReviewToFile(const QString &file, const FolderArgument &folder, bool allowOutside)
 {
     const QString kind = QFileInfo(file).suffix().toLower();
     if (!documentKinds.contains(kind))
         throw Error(QStringLiteral("Неизвестный тип документа %1: имя файла должно "
                                    "оканчиваться на .docx, .pdf или .odt")
                         .arg(QDir::toNativeSeparators(file)));
+    // A link in FILE's place would have the document written wherever it points, and a
+    // received tree can hold one beside each review folder for a loop over them.
+    if (const QFileInfo named(file); named.isSymLink())
+        throw Error(QStringLiteral("%1 — символическая ссылка на %2: документ через ссылку не "
+                                   "записывается")
+                        .arg(shownPath(file), QDir::toNativeSeparators(named.symLinkTarget())));
     // The review folder is entered to read it and left to write the document, whose name
     // is given from where the command runs.
     const FolderReturn start; // and returns there at the end
@@ -216,6 +246,7 @@ void exportReviewToFile(const QString &file, const FolderArgument &folder)
     // The window falls back to a section's default file where the named one is gone, and
     // the user sees the text it shows; here nobody would. Nor would anybody see that a
     // section comes from another folder, as one copied from another review's does.
+    bool complete = true;
     // A section the review keeps its own text for takes nothing from its file.
     const std::optional<KeptTexts> kept = readKeptFile(state);
     for (int row = 1; row <= sectionCount; ++row) {
@@ -229,11 +260,21 @@ void exportReviewToFile(const QString &file, const FolderArgument &folder)
                       QStringLiteral("zenir: файла раздела %1 нет, ").arg(shownPath(*stored)) +
                           (loaded ? QStringLiteral("взят %1").arg(shownPath(used))
                                   : QStringLiteral("раздел остаётся пустым")));
-        if (loaded && !inStartDir(state, used))
+        const QString outside = loaded ? outsideFile(state.StartDir, used) : QString();
+        if (!outside.isEmpty() && !allowOutside) {
+            form.setMemoText(row, {});
+            complete = false;
+            writeLine(OutputStream::Err,
+                      QStringLiteral("zenir: раздел «%1» оставлен пустым: его файл %2 лежит вне "
+                                     "папки отзыва (%3); взять его позволяет --allow-outside")
+                          .arg(sectionRow(row).title, shownPath(used),
+                               QDir::toNativeSeparators(outside)));
+        } else if (!outside.isEmpty()) {
             writeLine(OutputStream::Err,
                       QStringLiteral("zenir: раздел «%1» взят из файла вне папки "
                                      "отзыва: %2")
                           .arg(sectionRow(row).title, shownPath(used)));
+        }
     }
 
     // The built-in engine, without a window; the export expands the macros, as F5 does.
@@ -255,13 +296,19 @@ void exportReviewToFile(const QString &file, const FolderArgument &folder)
         inItsFolder || QDir::isRelativePath(file)
             ? currentFolderPath() + QDir::separator() + (inItsFolder ? named.fileName() : file)
             : file;
+    // Saved through its folder's descriptor: a link put in FILE's place after the check above
+    // is not written through either.
+    const auto held = inItsFolder ? std::make_shared<HeldFolder>(currentFolderPath()) : nullptr;
+    confineSavesTo(held);
     if (kind == QLatin1String("pdf"))
         engine->savePdf(target);
     else
         engine->saveDocument(target);
+    return complete;
 }
 
-int runCommandLineExport(int &argc, char **argv, const QString &file, const FolderArgument &folder)
+int runCommandLineExport(int &argc, char **argv, const QString &file, const FolderArgument &folder,
+                         bool allowOutside)
 {
 #ifndef Q_OS_WIN
     // No display is needed, nor shown to: the window is made but never appears.
@@ -286,7 +333,8 @@ int runCommandLineExport(int &argc, char **argv, const QString &file, const Fold
     nameApplication(app);
     installOwnFonts();
     try {
-        exportReviewToFile(file, folder);
+        if (!exportReviewToFile(file, folder, allowOutside))
+            return 1;
     } catch (const Error &e) {
         writeLine(OutputStream::Err, QStringLiteral("zenir: ") + e.text());
         return 1;

@@ -12,9 +12,10 @@ struct CommandLine
 {
     enum class Action { Window, Help, Version, Export, Invalid };
     Action action = Action::Window;
-    QString file;          // Export: the document to write, relative to the current folder
-    qsizetype folder = -1; // Window, Export: the argument naming the folder to work in
-    QString problem;       // Invalid: what is wrong, in Russian
+    QString file;              // Export: the document to write, relative to the current folder
+    qsizetype folder = -1;     // Window, Export: the argument naming the folder to work in
+    QString problem;           // Invalid: what is wrong, in Russian
+    bool allowOutside = false; // Export: sections may come from files outside the folder
 };
 
 // The arguments after the program's name: the program's own options (--help, --version,
@@ -31,10 +32,16 @@ QString versionText();
 // folder). A running QApplication is needed, no display. A failure throws zenir::Error with
 // the reason; an existing file is replaced only by a whole new one. Notices (a folder without
 // settings, a section file gone or taken from outside the folder) go to standard error.
-void exportReviewToFile(const QString &file, const FolderArgument &folder = {});
+// A section whose file lies outside the folder, links resolved (a received folder's
+// Par_About=/etc/passwd, a link to ~/.ssh), is left empty unless allowOutside; the result is
+// then false.
+bool exportReviewToFile(const QString &file, const FolderArgument &folder = {},
+                        bool allowOutside = false);
 
 // The export of the command line, from the arguments of main() to the exit status: 0 when
-// the file is written, 1 with the reason on standard error when it is not.
-int runCommandLineExport(int &argc, char **argv, const QString &file, const FolderArgument &folder);
+// the file is written, 1 with the reason on standard error when it is not, or when a section
+// was left empty for its file outside the folder.
+int runCommandLineExport(int &argc, char **argv, const QString &file, const FolderArgument &folder,
+                         bool allowOutside = false);
 
 } // namespace zenir

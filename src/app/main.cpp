@@ -4,6 +4,7 @@
 #include "platform/commandoutput.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
+#include "platform/librarysearch.h"
 #include "platform/ownfonts.h"
 #include "platform/qtdialogs.h"
 #include "platform/russian.h"
@@ -35,6 +36,7 @@ bool displayAtHand()
 
 int main(int argc, char *argv[])
 {
+    zenir::restrictLibrarySearch(); // before anything loads a library
     zenir::chooseFontEngine();
     const QStringList args = zenir::argumentTexts(argc, argv);
     const zenir::CommandLine command = zenir::parseCommandLine(args);
@@ -54,7 +56,7 @@ int main(int argc, char *argv[])
                          QStringLiteral("zenir: %1\nСправка: zenir --help").arg(command.problem));
         return 1;
     case zenir::CommandLine::Action::Export:
-        return zenir::runCommandLineExport(argc, argv, command.file, folder);
+        return zenir::runCommandLineExport(argc, argv, command.file, folder, command.allowOutside);
     case zenir::CommandLine::Action::Window:
         break;
     }

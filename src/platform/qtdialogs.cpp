@@ -35,6 +35,19 @@ QWidget *parentWindow()
     return QApplication::activeWindow();
 }
 
+// Every box shows its text as it is: a file name, or a text read from a file, that looks like
+// HTML is never drawn as markup (QMessageBox would guess).
+int plainBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+             QMessageBox::StandardButtons buttons,
+             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return box.exec();
+}
+
 // Lets an edit field take only what the code page can hold: any other character
 // becomes its nearest code-page form, or "?", as it is typed or pasted.
 class CodePageValidator : public QValidator
@@ -71,15 +84,38 @@ protected:
                 return QFileDialog::accept(); // opens the folder
             const QString name = QDir::toNativeSeparators(info.absoluteFilePath());
             if (!QFileInfo(info.absolutePath()).isDir()) {
-                QMessageBox::warning(this, windowTitle(),
-                                     QStringLiteral("Папка для файла %1 не существует.").arg(name));
+                plainBox(this, QMessageBox::Warning, windowTitle(),
+                         QStringLiteral("Папка для файла %1 не существует.").arg(name),
+                         QMessageBox::Ok);
+                return;
+            }
+            // A link is named with the file it leads to: replacing "Default.abt" may replace
+            // a file of another folder altogether.
+            if (info.isSymLink()) {
+                const QString target = QDir::toNativeSeparators(info.symLinkTarget());
+                const QString text =
+                    info.exists()
+                        ? QStringLiteral("%1 — символическая ссылка на %2.\nЗаменить файл %2?")
+                        : QStringLiteral("%1 — символическая ссылка на %2, такого файла нет.\n"
+                                         "Создать файл %2?");
+                if (plainBox(this, QMessageBox::Warning, windowTitle(), text.arg(name, target),
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) == QMessageBox::Yes)
+                    QFileDialog::accept();
                 return;
             }
             if (confirmNewFile && !info.exists() &&
-                QMessageBox::question(
-                    this, windowTitle(),
-                    QStringLiteral("Файл %1 не существует.\nСоздать его?").arg(name)) !=
-                    QMessageBox::Yes)
+                plainBox(this, QMessageBox::Question, windowTitle(),
+                         QStringLiteral("Файл %1 не существует.\nСоздать его?").arg(name),
+                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                return;
+            // Qt's own replace question takes the name as markup: it is asked here, in Qt's
+            // words.
+            if (info.exists() &&
+                plainBox(this, QMessageBox::Warning, windowTitle(),
+                         QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                             .arg(info.fileName()),
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
                 return;
         }
         QFileDialog::accept();
@@ -105,14 +141,16 @@ std::optional<QString> runFileDialog(const FileDialogRequest &request, bool save
     if (save && !folder.isEmpty() && !QFileInfo(folder).isDir()) {
         // Qt would show another folder without a word, and a file saved at once would land
         // there: the user is told, and starts from the nearest folder above.
-        QMessageBox::warning(parentWindow(), request.title,
-                             QStringLiteral("Папки %1 нет.\nВыберите, куда сохранить файл.")
-                                 .arg(QDir::toNativeSeparators(folder)));
+        plainBox(parentWindow(), QMessageBox::Warning, request.title,
+                 QStringLiteral("Папки %1 нет.\nВыберите, куда сохранить файл.")
+                     .arg(QDir::toNativeSeparators(folder)),
+                 QMessageBox::Ok);
         folder = nearestFolder(folder);
     }
     FileDialog dialog(parentWindow(), request.title, folder);
     dialog.confirmNewFile = request.confirmNewFile;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite); // asked by FileDialog::accept
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(nameFilters(request.filter));
@@ -211,6 +249,7 @@ MessageAnswer QtDialogs::message(MessageKind kind, const QString &text, const QS
         box.setEscapeButton(QMessageBox::Cancel);
         break;
     }
+    box.setTextFormat(Qt::PlainText);
     box.setText(messageDisplayText(text));
     // Escape presses the escape button; only the window's close box answers nothing.
     bool answered = false;

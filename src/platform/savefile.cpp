@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <mutex>
 #ifdef Q_OS_WIN
 #include <QSaveFile>
 #include <QStorageInfo>
@@ -25,7 +26,20 @@ namespace {
 
 constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
 
+std::mutex confinementLock;
+std::weak_ptr<const HeldFolder> confinement;
+std::function<void()> checkedHook;
+thread_local int chosenFileSaves = 0;
+
 #ifndef Q_OS_WIN
+
+std::shared_ptr<const HeldFolder> confiningFolder()
+{
+    if (chosenFileSaves > 0)
+        return {};
+    const std::lock_guard<std::mutex> lock(confinementLock);
+    return confinement.lock();
+}
 
 class Descriptor
 {
@@ -35,6 +49,11 @@ public:
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     int get() const { return m_fd; }
+    void reset(int fd)
+    {
+        close();
+        m_fd = fd;
+    }
     int close()
     {
         const int fd = m_fd;
@@ -57,6 +76,140 @@ QString finalTarget(const QString &path)
         file = info.symLinkTarget();
     }
     return file;
+}
+
+// The part of path below the folder, as it is written (nothing resolved); empty when path
+// does not begin with the folder.
+QByteArray partBelow(const QString &folder, const QString &path)
+{
+    QString prefix = QDir::cleanPath(folder);
+    if (!prefix.endsWith(u'/'))
+        prefix += u'/';
+    if (!path.startsWith(prefix) || path.size() == prefix.size())
+        return {};
+    return QFile::encodeName(path.mid(prefix.size()));
+}
+
+QList<QByteArray> pathParts(const QByteArray &path)
+{
+    QList<QByteArray> parts;
+    for (const QByteArray &part : path.split('/'))
+        if (!part.isEmpty() && part != ".")
+            parts.append(part);
+    return parts;
+}
+
+// What a symbolic link holds; empty when it cannot be read.
+QByteArray linkText(int folder, const char *name)
+{
+    QByteArray text(4096, Qt::Uninitialized);
+    const ssize_t n = ::readlinkat(folder, name, text.data(), size_t(text.size()));
+    if (n < 0 || n >= text.size())
+        return {};
+    text.truncate(n);
+    return text;
+}
+
+// The folder below root that the parts name, each opened without following a link.
+int openParts(int root, const QList<QByteArray> &parts)
+{
+    int fd = ::openat(root, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (const QByteArray &part : parts) {
+        if (fd < 0)
+            break;
+        const int next =
+            ::openat(fd, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+// A file below a held folder: its own folder, open, and its name there, reached by following
+// links only while they stay in the held folder.
+struct Confined
+{
+    int folder = -1; // O_PATH, the caller's to close
+    QByteArray name;
+    QString problem; // a link leading out of the folder, for the user
+    int error = 0;   // otherwise, when folder is -1
+};
+
+Confined resolveBelow(const HeldFolder &held, const QByteArray &below)
+{
+    const int root = held.descriptor();
+    // The folder's own name now, to tell an absolute link into it from one out of it.
+    const QByteArray rootName =
+        QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(root)).symLinkTarget());
+    QList<QByteArray> done; // folders, none of them a link
+    QList<QByteArray> todo = pathParts(below);
+    for (int links = 0; !todo.isEmpty();) {
+        const QByteArray part = todo.takeFirst();
+        if (part == "..") {
+            if (done.isEmpty())
+                return {-1, {}, {}, EXDEV}; // written to climb out: saved as anywhere else
+            done.removeLast();
+            continue;
+        }
+        const int folder = openParts(root, done);
+        if (folder < 0)
+            return {-1, {}, {}, errno};
+        struct stat st
+        {
+        };
+        if (::fstatat(folder, part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int error = errno;
+            if (error == ENOENT && todo.isEmpty())
+                return {folder, part, {}, 0}; // a new file
+            ::close(folder);
+            return {-1, {}, {}, error};
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (todo.isEmpty())
+                return {folder, part, {}, 0};
+            ::close(folder);
+            done.append(part);
+            continue;
+        }
+        const QByteArray target = linkText(folder, part.constData());
+        ::close(folder);
+        if (target.isEmpty() || ++links > 40)
+            return {-1, {}, {}, ELOOP};
+        const QByteArray linkPath = done.isEmpty() ? part : done.join('/') + '/' + part;
+        QList<QByteArray> next;
+        bool inside = true;
+        if (target.startsWith('/')) {
+            inside = !rootName.isEmpty() &&
+                     (target == rootName || target.startsWith(rootName + '/') || rootName == "/");
+            if (inside) {
+                done.clear();
+                next = pathParts(target.mid(rootName == "/" ? 0 : rootName.size()));
+            }
+        } else {
+            // Climbing above the folder, even on the way back into it, leaves it.
+            qsizetype depth = done.size();
+            for (const QByteArray &p : pathParts(target)) {
+                depth += p == ".." ? -1 : 1;
+                inside = inside && depth >= 0;
+            }
+            next = pathParts(target);
+        }
+        if (!inside) {
+            const QString link = shownPath(held.path() + u'/' + QFile::decodeName(linkPath));
+            const QString where =
+                target.startsWith('/')
+                    ? QFile::decodeName(target)
+                    : QDir::cleanPath(QFileInfo(link).path() + u'/' + QFile::decodeName(target));
+            return {-1,
+                    {},
+                    QStringLiteral("%1 — символическая ссылка на %2, вне папки %3: "
+                                   "программа не пишет через такую ссылку.")
+                        .arg(link, QDir::toNativeSeparators(where), shownPath(held.path())),
+                    0};
+        }
+        todo = next + todo;
+    }
+    return {-1, {}, {}, EISDIR};
 }
 
 // A new file in the target's folder, named after it: target, infix, six random letters,
@@ -219,9 +372,10 @@ Outcome replaceByNewFile(const QByteArray &target, const QByteArray &bytes,
 // The target written in place, for a file whose every name, owner and attribute stays:
 // first a copy of its content goes to the disk beside it, then room for the new content is
 // taken, so that a full disk stops the save before the file changes.
-Outcome writeInPlace(const QByteArray &target, const QByteArray &bytes)
+Outcome writeInPlace(const QByteArray &target, const QByteArray &bytes, bool noFollow)
 {
-    Descriptor fd(::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    Descriptor fd(
+        ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | (noFollow ? O_NOFOLLOW : 0)));
     QByteArray old;
     if (fd.get() < 0 || !readAll(fd.get(), &old))
         return failed(SaveFailure::Create);
@@ -306,7 +460,35 @@ SaveFailure saveWholeFile(const QString &path, const QByteArray &bytes, QString 
 
 SaveFailure saveWholeFile(const QString &path, const QByteArray &bytes, QString *reason)
 {
-    const QString target = finalTarget(path);
+    // Below the start folder, the file is named through its own folder's descriptor.
+    Descriptor folder(-1);
+    QString target;
+    if (const std::shared_ptr<const HeldFolder> held = confiningFolder();
+        held && held->descriptor() >= 0) {
+        if (const QByteArray below = partBelow(held->path(), path); !below.isEmpty()) {
+            const Confined confined = resolveBelow(*held, below);
+            if (!confined.problem.isEmpty()) {
+                if (reason)
+                    *reason = confined.problem;
+                return SaveFailure::Create;
+            }
+            if (confined.folder < 0 && confined.error != EXDEV) {
+                if (reason)
+                    *reason = fileErrorReason(path, FileAccess::Write, confined.error);
+                return SaveFailure::Create;
+            }
+            if (confined.folder >= 0) {
+                folder.reset(confined.folder);
+                target = QStringLiteral("/proc/self/fd/%1/").arg(folder.get()) +
+                         QFile::decodeName(confined.name);
+                if (checkedHook)
+                    checkedHook();
+            }
+        }
+    }
+    const bool noFollow = !target.isEmpty(); // the name was checked: a link there is new
+    if (target.isEmpty())
+        target = finalTarget(path);
     const QFileInfo info(target);
     const auto fail = [&](const Outcome &outcome) {
         if (reason) {
@@ -325,20 +507,46 @@ SaveFailure saveWholeFile(const QString &path, const QByteArray &bytes, QString 
     {
     };
     Outcome outcome;
-    if (::stat(name.constData(), &before) != 0) {
+    if ((noFollow ? ::lstat : ::stat)(name.constData(), &before) != 0) {
         outcome =
             errno == ENOENT ? replaceByNewFile(name, bytes, nullptr) : failed(SaveFailure::Create);
+    } else if (noFollow && S_ISLNK(before.st_mode)) {
+        if (reason)
+            *reason = QStringLiteral("Пока файл записывался, на его месте появилась символическая "
+                                     "ссылка; через неё ничего не записано.");
+        return SaveFailure::Create;
     } else {
         // A file with other names keeps them only when written in place.
         outcome = before.st_nlink > 1 ? Outcome{SaveFailure::Write, 0, true, {}}
                                       : replaceByNewFile(name, bytes, &before);
         if (outcome.notKept)
-            outcome = writeInPlace(name, bytes);
+            outcome = writeInPlace(name, bytes, noFollow);
     }
     return outcome.failure == SaveFailure::None ? SaveFailure::None : fail(outcome);
 }
 
 #endif
+
+void confineSavesTo(const std::shared_ptr<const HeldFolder> &folder)
+{
+    const std::lock_guard<std::mutex> lock(confinementLock);
+    confinement = folder;
+}
+
+SaveOfChosenFile::SaveOfChosenFile()
+{
+    ++chosenFileSaves;
+}
+
+SaveOfChosenFile::~SaveOfChosenFile()
+{
+    --chosenFileSaves;
+}
+
+void setSaveCheckedHook(std::function<void()> hook)
+{
+    checkedHook = std::move(hook);
+}
 
 void saveWholeFileOrThrow(const QString &path, const QByteArray &bytes, const QString &lead)
 {

@@ -3,8 +3,12 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QString>
+#include <functional>
+#include <memory>
 
 namespace zenir {
+
+class HeldFolder;
 
 enum class SaveFailure { None, Create, Write };
 
@@ -27,5 +31,32 @@ bool mayReplace(const QFileInfo &info);
 SaveFailure saveWholeFile(const QString &path, const QByteArray &bytes, QString *reason);
 // The same, throwing Error on failure with fileFailureText(lead, path, reason).
 void saveWholeFileOrThrow(const QString &path, const QByteArray &bytes, const QString &lead);
+
+// The program's own files (the settings, the personal dictionary, the section files its
+// commands write) stay in the start folder, whatever links a folder received from elsewhere
+// holds. A save of a path below the folder given here (by its path()) is written through the
+// folder's descriptor, step by step without following a link blindly: a link that stays in
+// the folder is followed as anywhere else, one that leads out of it (or dangles out of it) is
+// not, and the reason names the link and where it points. The file is written by names
+// relative to its own folder's descriptor, and no link is followed at its name, so a link
+// put in its place or in a folder's place after the check takes nothing. The folder is held
+// weakly: once it is released, saves are as elsewhere. Where names are no descriptors
+// (Windows), nothing changes.
+void confineSavesTo(const std::shared_ptr<const HeldFolder> &folder);
+
+// For its lifetime, the saves of this thread write the file the user picked in a save dialog,
+// links followed: the dialog named the file a link leads to before it was replaced.
+class SaveOfChosenFile
+{
+public:
+    SaveOfChosenFile();
+    ~SaveOfChosenFile();
+    SaveOfChosenFile(const SaveOfChosenFile &) = delete;
+    SaveOfChosenFile &operator=(const SaveOfChosenFile &) = delete;
+};
+
+// Tests only: called after a confined save has checked its way to the file and before it
+// writes, to change the folder meanwhile as another account could.
+void setSaveCheckedHook(std::function<void()> hook);
 
 } // namespace zenir

@@ -130,6 +130,13 @@ public:
     // The folder by a path that opens it: native separators, or where its new name is not
     // UTF-8, "/proc/self/fd/N" (as currentFolderPath() gives "/proc/self/cwd").
     const QString &path() const { return m_path; }
+#ifndef Q_OS_WIN
+    // The folder itself (O_PATH), for names relative to it; -1 when it could not be opened.
+    int descriptor() const
+    {
+        return m_fd;
+    }
+#endif
 
 private:
     QString m_path;

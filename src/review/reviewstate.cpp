@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/savefile.h"
 #include "platform/startfolder.h"
 #include "review/sectiontable.h"
 
@@ -128,6 +129,7 @@ QString defaultPath(const ReviewState &state, int row)
 void holdStartFolder(ReviewState &state)
 {
     state.startFolder = std::make_shared<HeldFolder>(state.StartDir);
+    confineSavesTo(state.startFolder); // the program's own files stay in it
 }
 
 void followStartFolder(ReviewState &state)

@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/fileerror.h"
+#include "platform/savefile.h"
 #include "platform/startfolder.h"
 #include "review/page.h"
 #include "review/reviewstate.h"
@@ -52,10 +53,13 @@ void createDefaultFile(const ReviewState &state, int row)
 {
     QDir().mkpath(sectionFolder(state, row));
     const QString file = defaultPath(state, row);
-    QFile f(file);
-    if (QFileInfo(file).isDir() || !f.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (QFileInfo(file).isDir())
         throw Error(fileErrorText(QStringLiteral("Cannot create file %1").arg(shownPath(file)),
                                   file, FileAccess::Write));
+    // Made as the program's own files are saved: a link received in its place that leads out
+    // of the start folder is not written through.
+    if (!QFileInfo::exists(file))
+        saveWholeFileOrThrow(file, {}, QStringLiteral("Cannot create file %1"));
 }
 
 struct HeadFootRow
@@ -163,6 +167,7 @@ void saveFromMemo(ReviewState &state, Page &page, const std::function<void()> &w
         QDir(state.StartDir).mkdir(QLatin1String(sectionRow(row).folder));
         if (const std::optional<QString> chosen =
                 dialogs().saveFile(sectionDialog(state, row, u" Сохранить"))) {
+            const SaveOfChosenFile chosenByUser; // the dialog named where a link leads
             writeSectionFile(*chosen, page.memoText(row));
             state.parField(row) = rememberedPath(*chosen);
         }

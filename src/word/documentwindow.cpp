@@ -3,6 +3,8 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/guard.h"
+#include "platform/savefile.h"
+#include "platform/startfolder.h"
 #include "review/reviewstate.h"
 #include "word/pageview.h"
 
@@ -220,6 +222,7 @@ bool DocumentWindow::saveAs()
                                  QStringLiteral("docx"));
     if (!file)
         return false;
+    const SaveOfChosenFile chosenByUser; // the dialog named where a link leads
     m_engine.saveDocument(*file);
     m_review.documentFolder = QFileInfo(*file).absolutePath();
     return true;
@@ -231,6 +234,7 @@ void DocumentWindow::saveAsPdf()
                                  QStringLiteral("Документ PDF|*.pdf"), QStringLiteral("pdf"));
     if (!file)
         return;
+    const SaveOfChosenFile chosenByUser;
     m_engine.savePdf(*file);
     m_review.documentFolder = QFileInfo(*file).absolutePath();
 }

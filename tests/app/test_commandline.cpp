@@ -1,5 +1,8 @@
 #include "app/commandline.h"
 #include "platform/codepage.h"
+#include "platform/error.h"
+#include "platform/profilefile.h"
+#include "platform/savefile.h"
 #include "review/reviewstate.h"
 #include "review/tform1.h"
 #include "support/files.h"
@@ -286,6 +289,63 @@ TEST_F(ReviewFolder, FailuresSayWhyAndLeaveTheOldFile)
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.docx"))).isDir());
 }
 
+// A received tree can put a link beside each review folder (ivanov.docx -> ../.bashrc): the
+// export writes through none, even one to a file not there yet, and says where it points.
+TEST_F(ReviewFolder, ALinkInTheDocumentsPlaceIsNotWrittenThrough)
+{
+    QTemporaryDir outside;
+    const QString bashrc = outside.filePath(QStringLiteral(".bashrc"));
+    putFile(bashrc, "export PATH\n");
+    for (const QString &target : {bashrc, outside.filePath(QStringLiteral(".bash_profile"))}) {
+        const QString link = path(QStringLiteral("ivanov.docx"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(target, link));
+        const Outcome r = runZenir(
+            dir.path(), {QStringLiteral("--export"), QStringLiteral("ivanov.docx"), dir.path()});
+        EXPECT_EQ(r.status, 1) << qPrintable(target);
+        EXPECT_EQ(r.err, QStringLiteral("zenir: %1 — символическая ссылка на %2: документ "
+                                        "через ссылку не записывается\n")
+                             .arg(link, target));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+    EXPECT_EQ(fileBytes(bashrc), "export PATH\n");
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath(QStringLiteral(".bash_profile"))));
+}
+
+#ifndef Q_OS_WIN
+// A link put in FILE's place between the check and the save, as another account that may
+// write in FILE's folder could: the document is not written through it.
+TEST_F(ReviewFolder, ALinkPutInTheDocumentsPlaceDuringTheExportTakesNothing)
+{
+    QTemporaryDir outside;
+    const QString bashrc = outside.filePath(QStringLiteral(".bashrc"));
+    putFile(bashrc, "export PATH\n");
+    const QString document = path(QStringLiteral("ivanov.docx"));
+    bool swapped = false;
+    setSaveCheckedHook([&] {
+        swapped = QFile::link(bashrc, document);
+        setSaveCheckedHook(nullptr); // the document's parts are saved once
+    });
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    QString failure;
+    try {
+        exportReviewToFile(QStringLiteral("ivanov.docx"));
+    } catch (const Error &e) {
+        failure = e.text();
+    }
+    QDir::setCurrent(cwd);
+    setSaveCheckedHook(nullptr);
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(fileBytes(bashrc), "export PATH\n");
+    EXPECT_TRUE(QFileInfo(document).isSymLink());
+    EXPECT_EQ(failure, QStringLiteral("Не удалось записать файл %1\nПока файл записывался, на "
+                                      "его месте появилась символическая ссылка; через неё "
+                                      "ничего не записано.")
+                           .arg(document));
+}
+#endif
+
 // A document that cannot be written says why on a second line. A file without any write
 // bit is read-only for root too, as the settings and section files are: it keeps its
 // content and its mode.
@@ -436,11 +496,13 @@ TEST_F(ReviewFolder, ExportsTheTextsKeptInTheFolder)
     EXPECT_EQ(fileBytes(path(QStringLiteral("s5.txt"))), cpText(u"Оценка: отлично."));
 
 #ifndef Q_OS_WIN
-    // A copy of the folder carries the texts.
+    // A copy of the folder carries the texts. Its Zenir.ini still names the other sections'
+    // files in the original folder, outside the copy: taken only when allowed.
     QTemporaryDir copies;
     const QString copy = copies.filePath(QStringLiteral("копия"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), dir.path(), copy}), 0);
-    const Outcome c = runZenir(copy, {QStringLiteral("--export"), QStringLiteral("c.docx")});
+    const Outcome c = runZenir(copy, {QStringLiteral("--export"), QStringLiteral("c.docx"),
+                                      QStringLiteral("--allow-outside")});
     ASSERT_EQ(c.status, 0) << c.err.toStdString();
     EXPECT_TRUE(
         paragraphs(copy + QStringLiteral("/c.docx")).contains(QStringLiteral("Оценка: хорошо.")));
@@ -483,6 +545,9 @@ TEST(CommandLineRun, WrongArgumentsAreRefused)
         {list({"-export", "out.docx"}),
          "zenir: Неизвестный параметр: -export (может быть, --export?)\n"},
         {list({"-style"}), "zenir: После -style нужно значение\n"},
+        {list({"--allow-outside"}), "zenir: Параметр --allow-outside относится к --export\n"},
+        {list({"-allow-outside"}),
+         "zenir: Неизвестный параметр: -allow-outside (может быть, --allow-outside?)\n"},
         {list({"a", "b"}), "zenir: Лишний аргумент: b"},
         {list({"нет такой папки"}), "не найдена."},
         {list({"file.txt"}), "не папка, а файл."},
@@ -534,25 +599,82 @@ TEST(CommandLineRun, ACopiedReviewFolderExportsItsOwnTexts)
     copyFolder(first, copy);
     putFile(copy + QStringLiteral("/How/работа.how"), cpText(u"Текст копии."));
 
+    // The old copy's text comes from outside it: only when the user allows it.
     const struct
     {
         QString folder;
-        QString text;
+        bool allowOutside;
+        int status;
+        QString text; // empty: the section is empty
         QString err;
     } cases[] = {
-        {copy, QStringLiteral("Текст копии."), QString()},
-        {old, QStringLiteral("Текст первого."),
+        {copy, false, 0, QStringLiteral("Текст копии."), QString()},
+        {old, true, 0, QStringLiteral("Текст первого."),
          QStringLiteral("zenir: раздел «Каким образом достигнута цель» взят из файла вне папки "
                         "отзыва: %1\n")
              .arg(how)},
+        {old, false, 1, QString(),
+         QStringLiteral("zenir: раздел «Каким образом достигнута цель» оставлен пустым: его "
+                        "файл %1 лежит вне папки отзыва (%1); взять его позволяет "
+                        "--allow-outside\n")
+             .arg(how)},
     };
     for (const auto &c : cases) {
-        const Outcome r =
-            runZenir(root.path(), {QStringLiteral("--export"), QStringLiteral("r.docx"), c.folder});
-        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        QStringList args{QStringLiteral("--export"), QStringLiteral("r.docx"), c.folder};
+        if (c.allowOutside)
+            args.append(QStringLiteral("--allow-outside"));
+        const Outcome r = runZenir(root.path(), args);
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
         EXPECT_EQ(r.err, c.err);
         const QStringList got = paragraphs(root.filePath(QStringLiteral("r.docx")));
-        EXPECT_TRUE(got.contains(c.text)) << c.folder.toStdString();
+        if (c.text.isEmpty())
+            EXPECT_FALSE(got.contains(QStringLiteral("Текст первого.")))
+                << got.join(u'|').toStdString();
+        else
+            EXPECT_TRUE(got.contains(c.text)) << c.folder.toStdString();
+    }
+}
+
+// A received folder cannot put the user's private files into the review: a section file
+// named by an absolute or a relative path outside the folder, or a link there, is left empty
+// and the export ends with 1; --allow-outside takes them.
+TEST_F(ReviewFolder, SectionsFromOutsideTheFolderAreLeftEmpty)
+{
+    QTemporaryDir home;
+    const QString secret = home.filePath(QStringLiteral("id_ed25519"));
+    putFile(secret, "PRIVATE KEY");
+    const QString relative = QDir(dir.path()).relativeFilePath(secret);
+    const struct
+    {
+        const char *what;
+        QByteArray parAbout; // empty: the default file, a link
+    } cases[] = {
+        {"absolute", cp::fromUnicode(secret)},
+        {"relative", cp::fromUnicode(relative)},
+        {"a linked default file", QByteArray()},
+    };
+    const QString about = path(QStringLiteral("About/Default.abt"));
+    QDir(dir.path()).mkpath(QStringLiteral("About"));
+    ASSERT_TRUE(QFile::link(secret, about));
+    for (const auto &c : cases) {
+        QByteArray ini = fileBytes(path(QStringLiteral("Zenir.ini")));
+        ini = profile::withValue(ini, "ParagraphFileName", "Par_About",
+                                 c.parAbout.isEmpty() ? QByteArray("nothing.abt") : c.parAbout);
+        putFile(path(QStringLiteral("Zenir.ini")), ini);
+        for (const bool allow : {false, true}) {
+            QStringList args{QStringLiteral("--export"), QStringLiteral("r.docx")};
+            if (allow)
+                args.append(QStringLiteral("--allow-outside"));
+            const Outcome r = runZenir(dir.path(), args);
+            EXPECT_EQ(r.status, allow ? 0 : 1) << c.what << ": " << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(allow ? QStringLiteral("взят из файла вне папки")
+                                             : QStringLiteral("оставлен пустым")))
+                << c.what << ": " << r.err.toStdString();
+            EXPECT_EQ(
+                paragraphs(path(QStringLiteral("r.docx"))).contains(QStringLiteral("PRIVATE KEY")),
+                allow)
+                << c.what;
+        }
     }
 }
 

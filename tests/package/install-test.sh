@@ -30,6 +30,13 @@ for module in "$work"/pkg/zenir-libreoffice_*.deb; do
     dpkg-deb -f "$module" Recommends | grep -q "libreoffice-l10n-ru" ||
         fail "the module does not recommend Writer's Russian interface"
 done
+# The packaged program names no folder of the build (strings, whole file: it is stripped).
+dpkg-deb -x "$deb" "$work/unpacked"
+for encoding in s l; do
+    if strings -a -e "$encoding" "$work/unpacked/usr/bin/zenir" | grep -F -- "$build"; then
+        fail "the packaged program names the build folder $build"
+    fi
+done
 dpkg -i "$work"/pkg/*.deb >/dev/null
 
 for f in /usr/bin/zenir /usr/share/zenir/Read_Me.txt /usr/share/zenir/About/Default.abt \

@@ -4,8 +4,11 @@
 #include "support/modal.h"
 #include "support/nullpage.h"
 
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -274,3 +277,118 @@ TEST(QtDialogs, FontDialogKeepsTheNameUnlessAnotherFontIsPicked)
     }
     setDialogs(nullptr);
 }
+
+// A file name that looks like HTML is shown as it is, in every kind of box and in the save
+// dialog's own questions, never as a large red warning with a link.
+TEST(QtDialogs, BoxesShowMarkupAsPlainText)
+{
+    // No "/": the same text is a file name below.
+    const QString markup =
+        QStringLiteral("<h1><font color=red>Внимание! Отзыв потерян<a href=mailto:x@y.ru>сюда");
+    QtDialogs qt;
+    for (const MessageKind kind : {MessageKind::Error, MessageKind::Information,
+                                   MessageKind::Confirmation, MessageKind::Question}) {
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        whenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_TRUE(box);
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_TRUE(label);
+            format = label->textFormat();
+            shown = label->text();
+            box->close();
+        });
+        Dialogs &seam = qt;
+        seam.message(kind, QStringLiteral("Файл %1 не читается").arg(markup));
+        EXPECT_EQ(format, Qt::PlainText) << int(kind);
+        EXPECT_EQ(shown, QStringLiteral("Файл %1 не читается").arg(markup)) << int(kind);
+    }
+
+#ifndef Q_OS_WIN // Windows takes no "<" or ">" in a file name
+    // The save dialog's questions about a new and about an existing file.
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(markup + QStringLiteral(".abt"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (const QString &name : {dir.filePath(QStringLiteral("<b>new.abt")), existing}) {
+        Qt::TextFormat format = Qt::AutoText;
+        QString shown;
+        whenModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_TRUE(dialog);
+            dialog->selectFile(name);
+            whenModal([&](QWidget *next) {
+                auto *box = qobject_cast<QMessageBox *>(next);
+                ASSERT_TRUE(box);
+                const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                ASSERT_TRUE(label);
+                format = label->textFormat();
+                shown = label->text();
+                box->button(QMessageBox::No)->click();
+            });
+            static_cast<QDialog *>(dialog)->accept();
+            EXPECT_TRUE(dialog->isVisible()) << qPrintable(name); // No keeps it open
+        });
+        EXPECT_FALSE(qt.saveFile({QStringLiteral(" Сохранить"), QStringLiteral("Default.abt"),
+                                  QStringLiteral("ABT - files|*.abt|All files|*.*"),
+                                  QStringLiteral("abt"), dir.path()}));
+        EXPECT_EQ(format, Qt::PlainText) << qPrintable(name);
+        EXPECT_TRUE(shown.contains(QFileInfo(name).fileName())) << qPrintable(shown);
+    }
+#endif
+}
+
+#ifndef Q_OS_WIN // symbolic links are made by an administrator there
+// A proposed or typed name that is a link: the question names the file it leads to, whether
+// it is there or not, and No keeps the dialog open.
+TEST(QtDialogs, SaveDialogNamesTheFileALinkLeadsTo)
+{
+    QTemporaryDir dir, elsewhere;
+    const QString bashrc = elsewhere.filePath(QStringLiteral(".bashrc"));
+    {
+        QFile file(bashrc);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString profile = elsewhere.filePath(QStringLiteral(".bash_profile"));
+    const QString link = dir.filePath(QStringLiteral("Default.abt"));
+    QtDialogs qt;
+    for (const QString &target : {bashrc, profile}) {
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(target, link));
+        QStringList shown;
+        whenModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_TRUE(dialog);
+            const auto answer = [&](QMessageBox::StandardButton button) {
+                whenModal([&shown, button](QWidget *next) {
+                    auto *box = qobject_cast<QMessageBox *>(next);
+                    ASSERT_TRUE(box);
+                    shown.append(box->text());
+                    box->button(button)->click();
+                });
+            };
+            answer(QMessageBox::No);
+            static_cast<QDialog *>(dialog)->accept();
+            EXPECT_TRUE(dialog->isVisible());
+            answer(QMessageBox::Yes);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        const std::optional<QString> chosen = qt.saveFile(
+            {QStringLiteral(" Сохранить"), QStringLiteral("Default.abt"),
+             QStringLiteral("ABT - files|*.abt|All files|*.*"), QStringLiteral("abt"), dir.path()});
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(*chosen, link);
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown[0],
+                  target == bashrc
+                      ? QStringLiteral("%1 — символическая ссылка на %2.\nЗаменить файл %2?")
+                            .arg(link, target)
+                      : QStringLiteral("%1 — символическая ссылка на %2, такого файла нет.\n"
+                                       "Создать файл %2?")
+                            .arg(link, target));
+    }
+}
+#endif

@@ -421,3 +421,25 @@ TEST_F(StartFolder, NamesThatAreNotUtf8ReadAndWriteTheirOwnFiles)
     }
 }
 #endif
+
+// A received folder whose Zenir.ini leads to the user's .bashrc: reading it is harmless, but
+// the window's save, the one at its close too, writes no key there; the user is told.
+TEST_F(StartFolder, SavesNoSettingsThroughALinkOutOfTheFolder)
+{
+    const QString start = dir.filePath(QStringLiteral("received"));
+    const QString bashrc = dir.filePath(QStringLiteral("home/.bashrc"));
+    putFile(bashrc, "export PATH\n");
+    putFile(start + QStringLiteral("/About/Default.abt"), "own section");
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("../home/.bashrc"), start + QStringLiteral("/Zenir.ini")));
+    startIn(start);
+    state.Head_1 = "saved";
+    form->action("Save")->trigger();
+    EXPECT_EQ(fileBytes(bashrc), "export PATH\n");
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().kind, MessageKind::Error);
+    EXPECT_TRUE(dialogs.messages.last().text.contains(
+        QStringLiteral("%1/Zenir.ini — символическая ссылка на %2, вне папки %1")
+            .arg(start, bashrc)))
+        << qPrintable(dialogs.messages.last().text);
+}

@@ -439,6 +439,25 @@ TEST_F(SpellWindow, AWordAddedOnAFullDiskIsWrittenAtTheEnd)
 #ifndef Q_OS_WIN // where a process's current folder can be renamed and removed
 // The personal dictionary goes where the start folder is now; where it is gone, nothing is
 // written anywhere, and the close question names the word that is lost.
+// A received folder whose Zenir.dic leads to the user's .bashrc: "Добавить в словарь" writes
+// nothing there and says why, naming the link and where it points.
+TEST_F(SpellWindow, AWordIsNotAddedThroughALinkOutOfTheFolder)
+{
+    startFolder = path(u"received"_s);
+    ASSERT_TRUE(QDir().mkdir(startFolder));
+    const QString bashrc = path(u".bashrc"_s);
+    putFile(bashrc, "export PATH\n");
+    ASSERT_TRUE(QFile::link(u"../.bashrc"_s, startFolder + u"/Zenir.dic"_s));
+    start();
+    setText(1, u"Хабраслово");
+    addToDictionary(1, u"Хабраслово"_s);
+    EXPECT_EQ(fileBytes(bashrc), "export PATH\n");
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors()[0].contains(
+        u"%1/Zenir.dic — символическая ссылка на %2, вне папки %1"_s.arg(startFolder, bashrc)))
+        << dialogs.errors()[0].toStdString();
+}
+
 TEST_F(SpellWindow, ThePersonalDictionaryFollowsTheStartFolder)
 {
     startFolder = path(u"start"_s);

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/delay.h"
 #include "platform/error.h"
+#include "platform/trustedfile.h"
 #include "review/reviewstate.h"
 #include "word/libreoffice/libreofficemodule.h"
 #include "word/libreoffice/officesession.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
@@ -27,42 +29,30 @@ ZenirCreateLibreOfficeWordBasic factory(QString *reason)
 {
     static QString failure;
     static const ZenirCreateLibreOfficeWordBasic create = [] {
-        QStringList candidates;
-        if (QCoreApplication::instance()) {
-            // Beside the program as built, then where the installation puts modules.
-            const QString dir = QCoreApplication::applicationDirPath();
-            candidates << dir + QStringLiteral("/libzenir_libreoffice.so")
-                       << dir + QStringLiteral("/" ZENIR_MODULE_DIR_FROM_BIN
-                                               "/libzenir_libreoffice.so");
+        const LibreOfficeModule module = findLibreOfficeModule();
+        if (module.path.isEmpty()) {
+            failure = module.problem;
+            return ZenirCreateLibreOfficeWordBasic(nullptr);
         }
-        const QString built = QStringLiteral(ZENIR_LIBREOFFICE_MODULE_PATH);
-        if (!built.isEmpty())
-            candidates << built;
 #ifdef SIGPIPE
         // A write to the connection of an office that has just quit must fail as an error,
         // not end the program.
         std::signal(SIGPIPE, SIG_IGN);
 #endif
-        for (const QString &path : candidates) {
-            if (!QFileInfo::exists(path))
-                continue;
-            // Loaded once for the life of the process: QLibrary never unloads on destruction.
-            static QLibrary library;
-            library.setFileName(path);
-            if (!library.load()) {
-                failure = QStringLiteral("Не удалось загрузить модуль LibreOffice (%1)")
-                              .arg(library.errorString());
-                return ZenirCreateLibreOfficeWordBasic(nullptr);
-            }
-            auto f = reinterpret_cast<ZenirCreateLibreOfficeWordBasic>(
-                library.resolve(ZENIR_LIBREOFFICE_FACTORY));
-            if (!f)
-                failure = QStringLiteral("Не удалось загрузить модуль LibreOffice (%1)")
-                              .arg(library.errorString());
-            return f;
+        // Loaded once for the life of the process: QLibrary never unloads on destruction.
+        static QLibrary library;
+        library.setFileName(module.path);
+        if (!library.load()) {
+            failure = QStringLiteral("Не удалось загрузить модуль LibreOffice (%1)")
+                          .arg(library.errorString());
+            return ZenirCreateLibreOfficeWordBasic(nullptr);
         }
-        failure = QStringLiteral("Модуль LibreOffice не собран (нет LibreOffice SDK)");
-        return ZenirCreateLibreOfficeWordBasic(nullptr);
+        auto f = reinterpret_cast<ZenirCreateLibreOfficeWordBasic>(
+            library.resolve(ZENIR_LIBREOFFICE_FACTORY));
+        if (!f)
+            failure = QStringLiteral("Не удалось загрузить модуль LibreOffice (%1)")
+                          .arg(library.errorString());
+        return f;
     }();
     if (!create && reason)
         *reason = failure;
@@ -97,6 +87,28 @@ private:
 };
 
 } // namespace
+
+LibreOfficeModule findLibreOfficeModule()
+{
+    // The installation's own module, where the package puts it relative to the program; a
+    // build tree's or a test's is named in the environment. No other place is looked in: a
+    // path kept from the build is one another account could create on this computer.
+    QString path = qEnvironmentVariable(libreOfficeModuleVariable);
+    if (path.isEmpty()) {
+        if (!QCoreApplication::instance())
+            return {{}, QStringLiteral("Модуль LibreOffice не найден")};
+        path = QCoreApplication::applicationDirPath() +
+               QStringLiteral("/" ZENIR_MODULE_DIR_FROM_BIN "/libzenir_libreoffice.so");
+    }
+    if (!QFileInfo::exists(path))
+        return {
+            {},
+            QStringLiteral("Модуль LibreOffice не установлен (нет %1)").arg(QDir::cleanPath(path))};
+    const TrustedFile trusted = trustedFile(path);
+    if (!trusted.problem.isEmpty())
+        return {{}, QStringLiteral("Модуль LibreOffice не загружен: %1").arg(trusted.problem)};
+    return {trusted.path, {}};
+}
 
 bool libreOfficeEngineLoads(QString *reason)
 {

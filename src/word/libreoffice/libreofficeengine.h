@@ -50,6 +50,18 @@ public:
 // the start is left.
 WordBasicRef createLibreOfficeWordBasic(const LibreOfficeStart &start = {});
 
+// The engine module to load: beside the program as installed (lib/<multiarch>/zenir relative
+// to its folder), or the file the environment variable names (the build tree's, for the tests
+// and scripts/run.sh). The file and the folders above it must be the user's or root's and
+// writable by nobody else; otherwise problem tells why (in Russian) and path is empty.
+inline constexpr char libreOfficeModuleVariable[] = "ZENIR_LIBREOFFICE_MODULE";
+struct LibreOfficeModule
+{
+    QString path;
+    QString problem;
+};
+LibreOfficeModule findLibreOfficeModule();
+
 // Whether the engine module exists and loads (it is built only with the LibreOffice SDK,
 // and it needs LibreOffice's libraries). On false, reason tells why.
 bool libreOfficeEngineLoads(QString *reason = nullptr);

@@ -76,6 +76,27 @@ QString officePipeFile(const QString &pipeName)
     return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(uint(::getuid())).arg(pipeName);
 }
 
+PipeCheck checkOfficePipe(const QString &pipeFile)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(pipeFile).constData(), &info) != 0)
+        return {errno != ENOENT,
+                errno == ENOENT ? QString() : QStringLiteral("файл %1 не читается").arg(pipeFile)};
+    if (!S_ISSOCK(info.st_mode))
+        return {true, QStringLiteral("%1 не сокет").arg(pipeFile)};
+    if (info.st_uid != ::getuid())
+        return {true, QStringLiteral("сокет %1 принадлежит другому пользователю (uid %2)")
+                          .arg(pipeFile)
+                          .arg(info.st_uid)};
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+        return {true, QStringLiteral("к сокету %1 может подключиться не только владелец (права %2)")
+                          .arg(pipeFile)
+                          .arg(info.st_mode & 0777, 3, 8, QLatin1Char('0'))};
+    return {true, {}};
+}
+
 OfficeProcess::OfficeProcess(const QString &program, const QStringList &arguments,
                              const QStringList &leftovers)
     : m_tempDir(makeTempDir()), m_leftovers(leftovers)
@@ -110,8 +131,14 @@ OfficeProcess::OfficeProcess(const QString &program, const QStringList &argument
     // A session of its own: the office survives a closed terminal, and a failed start
     // can be ended together with the processes it started.
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    // The office makes its pipe with the umask it starts with; under a umask of 002 and a
+    // primary group shared with others, they could connect and drive it. posix_spawn has no
+    // umask of its own to give: the child takes ours for the moment of the start (a file this
+    // process makes meanwhile is only the more private for it).
+    const mode_t umask = ::umask(077);
     const int rc =
         posix_spawn(&m_pid, programBytes.constData(), &actions, &attr, argv.data(), envp.data());
+    ::umask(umask);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {

@@ -7,7 +7,8 @@
 namespace zenir::lo {
 
 // An office process started by us in a session of its own, its output discarded, with a
-// temporary folder of its own (TMPDIR) for the files it keeps while it runs.
+// temporary folder of its own (TMPDIR) for the files it keeps while it runs, and the umask
+// 077: the pipe it accepts on, and every file it makes, are the user's alone.
 // The process outlives this object (the user keeps working in Writer after the program
 // has ended); only a start that fails is killed. Once the process has ended, as far as this
 // program sees it, its folder goes, and, unless it ended with 0, so do the sockets named by
@@ -45,5 +46,16 @@ private:
 
 // The socket file of the pipe an office accepts on (name=pipeName), as the office makes it.
 QString officePipeFile(const QString &pipeName);
+
+// Whether a pipe's socket file is the user's alone: a socket that belongs to the user and
+// that nobody else may connect to (connecting needs write access to it). The office makes
+// it with its umask, which OfficeProcess makes private; /tmp being sticky, nobody else can
+// put another in its place once it is there.
+struct PipeCheck
+{
+    bool exists = false;
+    QString problem; // in Russian; empty when it is the user's alone or not there yet
+};
+PipeCheck checkOfficePipe(const QString &pipeFile);
 
 } // namespace zenir::lo

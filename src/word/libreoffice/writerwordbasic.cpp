@@ -811,14 +811,23 @@ std::unique_ptr<LibreOfficeModuleWordBasic> startWriterWordBasic(const StartOpti
         const Reference<css::bridge::XUnoUrlResolver> resolver =
             css::bridge::UnoUrlResolver::create(local);
         for (;;) {
-            try {
-                Reference<css::uno::XComponentContext> office(resolver->resolve(url),
-                                                              UNO_QUERY_THROW);
-                Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(office);
-                auto word = std::make_unique<WriterWordBasic>(office, desktop, options.keepOffice);
-                word->adopt(std::move(process));
-                return word;
-            } catch (const css::connection::NoConnectException &) {
+            // The connection is the user's alone: an office whose pipe others could reach,
+            // or a pipe someone else made under its name, is refused and ended.
+            const PipeCheck pipe = checkOfficePipe(officePipeFile(options.pipeName));
+            if (!pipe.problem.isEmpty())
+                throw Error(QStringLiteral("Связь с LibreOffice Writer не установлена: %1")
+                                .arg(pipe.problem));
+            if (pipe.exists) {
+                try {
+                    Reference<css::uno::XComponentContext> office(resolver->resolve(url),
+                                                                  UNO_QUERY_THROW);
+                    Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(office);
+                    auto word =
+                        std::make_unique<WriterWordBasic>(office, desktop, options.keepOffice);
+                    word->adopt(std::move(process));
+                    return word;
+                } catch (const css::connection::NoConnectException &) {
+                }
             }
             // A process that hands its request to an office already running ends with 0.
             if (process->hasEnded() && process->exitCode() != 0)

@@ -20,6 +20,10 @@ protected:
     void SetUp() override
     {
         const QString why = OfficeSandbox::whyUnavailable();
+        // A module the program will not trust (the build tree is writable by others) is no
+        // missing office: every case would be skipped unseen.
+        if (why.startsWith(QStringLiteral("Модуль LibreOffice не загружен:")))
+            FAIL() << why.toStdString();
         if (!why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         sandbox = std::make_unique<OfficeSandbox>();

@@ -15,8 +15,16 @@
 #include <QGuiApplication>
 #include <QSysInfo>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zenir;
 using namespace zenir::lotest;
@@ -423,6 +431,86 @@ TEST_F(LibreOfficeEngine, FailuresCarryAText)
     const std::string message = errorText([&] { call(*word, "Insert", {text("x")}); });
     EXPECT_NE(message, "<no error>");
     EXPECT_FALSE(message.empty());
+}
+
+namespace {
+
+QString pipeFile(const QString &pipe)
+{
+    return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(uint(::getuid())).arg(pipe);
+}
+
+// Whether an account of the given uid, in this process's group, can connect to the socket:
+// the errno of its connect(), 0 when it could.
+int connectAs(uid_t uid, const QString &socketFile)
+{
+    const QByteArray path = QFile::encodeName(socketFile);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only async-signal-safe calls in the child of a threaded process.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(::getgid()) != 0 || ::setuid(uid) != 0)
+            ::_exit(255);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(),
+                    std::min(size_t(path.size()), sizeof address.sun_path - 1));
+        const int rc = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::_exit(rc == 0 ? 0 : errno);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// With a umask of 002 and a primary group shared with other accounts, as directory services
+// often give, the office's pipe is still the user's alone: another account of that group
+// cannot connect to it.
+TEST_F(LibreOfficeEngine, ThePipeIsTheUsersAloneWhateverTheUmask)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "acting as another account needs root";
+    const mode_t kept = ::umask(002);
+    const QString pipe = OfficeSandbox::freshPipeName();
+    WordBasicRef word = createLibreOfficeWordBasic(sandbox->start(pipe));
+    ::umask(kept);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(pipeFile(pipe)).constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_uid, ::getuid());
+    EXPECT_EQ(info.st_mode & 077, 0u) << std::oct << (info.st_mode & 0777);
+    constexpr uid_t another = 4242; // no account of the system uses it
+    EXPECT_EQ(connectAs(another, pipeFile(pipe)), EACCES);
+    call(*word, "AppShow"); // the office still answers its user
+}
+
+// A socket someone made under the pipe's name before the office (its name shows on the
+// office's command line), one that others may connect to: the engine does not connect to it,
+// and the office of that start is ended.
+TEST_F(LibreOfficeEngine, APipeOthersCanReachIsRefused)
+{
+    const QString pipe = OfficeSandbox::freshPipeName();
+    const QByteArray path = QFile::encodeName(pipeFile(pipe));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    ASSERT_EQ(::chmod(path.constData(), 0777), 0);
+    LibreOfficeStart start = sandbox->start(pipe);
+    start.timeoutMs = 20000;
+    const QString failure = errorOf([&] { createLibreOfficeWordBasic(start); });
+    ::close(fd);
+    ::unlink(path.constData());
+    EXPECT_EQ(failure, QStringLiteral("Связь с LibreOffice Writer не установлена: к сокету %1 "
+                                      "может подключиться не только владелец (права 777)")
+                           .arg(pipeFile(pipe)));
+    EXPECT_TRUE(sandbox->processes(pipe).isEmpty());
 }
 
 TEST_F(LibreOfficeEngine, StartShowsTheWindowBusyAndKeepsItRepainting)

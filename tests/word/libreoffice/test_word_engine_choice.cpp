@@ -8,8 +8,10 @@
 #include "word/libreoffice/statusline.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPointer>
 #include <QProgressDialog>
@@ -180,3 +182,48 @@ TEST(StatusLine, ALongStartOffersCancelUntilItEnds)
 }
 
 } // namespace
+
+#ifndef Q_OS_WIN // the Windows program loads no module of its own
+// The module is looked for beside the program as installed, or where the environment says,
+// never in the build tree by a path the program keeps; one that another account could
+// replace is refused, and the reason is what the status line shows.
+TEST(LibreOfficeModule, FromTheInstallationOrTheNamedFileAndOnlyWhenSafe)
+{
+    const QByteArray kept = qgetenv(libreOfficeModuleVariable);
+    qunsetenv(libreOfficeModuleVariable);
+    const LibreOfficeModule installed = findLibreOfficeModule();
+    EXPECT_TRUE(installed.path.isEmpty());
+    const QString up =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    EXPECT_TRUE(installed.problem.startsWith(
+        QStringLiteral("Модуль LibreOffice не установлен (нет %1/lib/").arg(up)))
+        << qPrintable(installed.problem);
+    EXPECT_TRUE(installed.problem.endsWith(QStringLiteral("/zenir/libzenir_libreoffice.so)")))
+        << qPrintable(installed.problem);
+
+    // A folder of the build tree (/tmp is writable by everybody).
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/module-XXXXXX"));
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString module = folder + QStringLiteral("/libzenir_libreoffice.so");
+    QFile file(module);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(module, QFile::ReadOwner | QFile::WriteOwner));
+    qputenv(libreOfficeModuleVariable, QFile::encodeName(module));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ReadGroup |
+                                                  QFile::ExeGroup));
+    const LibreOfficeModule named = findLibreOfficeModule();
+    if (named.path.isEmpty() && !named.problem.contains(folder))
+        GTEST_SKIP() << "the build tree itself is not trusted: " << qPrintable(named.problem);
+    EXPECT_EQ(named.path, module);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::permissions(folder) | QFile::WriteGroup));
+    const LibreOfficeModule shared = findLibreOfficeModule();
+    EXPECT_TRUE(shared.path.isEmpty());
+    EXPECT_EQ(shared.problem,
+              QStringLiteral("Модуль LibreOffice не загружен: в папке %1 может писать не только "
+                             "её владелец")
+                  .arg(folder));
+    qputenv(libreOfficeModuleVariable, kept);
+}
+#endif
