@@ -34,12 +34,21 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, XK, display, protocol
-from Xlib.ext import xtest
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# What the monkey needs besides the project's own packages: Debian's X library for Python, and
+# gdb for the stacks of a hang.
+try:
+    import Xlib  # noqa: F401
+except ImportError:
+    subprocess.run([os.path.join(ROOT, "scripts", "deps.sh")], check=True)
+    subprocess.run(["apt-get", "install", "-y", "-qq", "python3-xlib", "gdb"], check=True,
+                   env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+
+from Xlib import X, XK, display, protocol  # noqa: E402
+from Xlib.ext import xtest  # noqa: E402
 
 XK.load_keysym_group("cyrillic")
-
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 CYRILLIC = [0x6C0 + i for i in range(32)]  # the keysyms of ю, а, б... ъ; each + 0x20 its capital
 EDITING = ["Return", "BackSpace", "Delete", "Left", "Right", "Up", "Down", "Home", "End",
