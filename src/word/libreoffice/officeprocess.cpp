@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -70,6 +72,21 @@ QString spawnFailure(int error)
 }
 
 } // namespace
+
+void watchLeftOffice(const QString &pipeName)
+{
+    Dl_info module{};
+    if (::dladdr(reinterpret_cast<void *>(&watchLeftOffice), &module) == 0 || !module.dli_fname)
+        return;
+    const QString watcher = QFileInfo(QFile::decodeName(module.dli_fname)).absolutePath() +
+                            QStringLiteral("/zenir-officewatch");
+    try {
+        // It runs on after this program; the object only collects it should it end first.
+        OfficeProcess(watcher, {pipeName});
+    } catch (const Error &) {
+        // Not installed: the office ends as it did without it.
+    }
+}
 
 QString officePipeFile(const QString &pipeName)
 {

@@ -43,6 +43,11 @@ private:
     QStringList m_leftovers;
 };
 
+// Starts the watcher (zenir-officewatch, beside this module) of an office accepting on pipeName
+// that is left to its user: it ends the office once the office shows no window. Nothing
+// happens when it cannot be started.
+void watchLeftOffice(const QString &pipeName);
+
 // The socket file of the pipe an office accepts on (name=pipeName), as the office makes it.
 QString officePipeFile(const QString &pipeName);
 

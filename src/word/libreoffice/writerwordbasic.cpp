@@ -135,8 +135,13 @@ public:
             OUString::createFromAscii("$_OS $_ARCH")));
     }
 
-    // The process of the office's start, watched when the office quits.
-    void adopt(std::unique_ptr<OfficeProcess> process) { m_process = std::move(process); }
+    // The process of the office's start, watched when the office quits, and the pipe of an
+    // office with windows, for its watcher once it is left to the user.
+    void adopt(std::unique_ptr<OfficeProcess> process, const QString &watchPipe)
+    {
+        m_process = std::move(process);
+        m_watchPipe = watchPipe;
+    }
 
     ~WriterWordBasic() override
     {
@@ -146,6 +151,10 @@ public:
             // in it, and nobody would end it.
             if (m_parked && answers())
                 quitIfEmpty();
+            // Left running (the review or the user's own documents in it), it would outlive
+            // its last window: see officewatch.cpp.
+            if (!m_watchPipe.isEmpty() && answers())
+                watchLeftOffice(m_watchPipe);
         } catch (...) {
             // The office has gone; there is nothing left to type into.
         }
@@ -720,6 +729,7 @@ private:
 
     Reference<css::uno::XComponentContext> m_office;
     std::unique_ptr<OfficeProcess> m_process;
+    QString m_watchPipe;
     Reference<css::frame::XDesktop2> m_desktop;
     std::vector<Reference<css::frame::XModel>> m_documents; // every document made here
     Reference<css::frame::XModel> m_askingAbout;    // whose question last kept FileExit from it
@@ -792,7 +802,7 @@ std::unique_ptr<LibreOfficeModuleWordBasic> startWriterWordBasic(const StartOpti
                                                               UNO_QUERY_THROW);
                 Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(office);
                 auto word = std::make_unique<WriterWordBasic>(office, desktop, options.keepOffice);
-                word->adopt(std::move(process));
+                word->adopt(std::move(process), options.headless ? QString() : options.pipeName);
                 return word;
             } catch (const css::connection::NoConnectException &) {
             }

@@ -189,6 +189,44 @@ TEST_F(OfficeEnded, WritersQuestionHoldsTheExitUntilAnsweredAndNoOfficeIsLeft)
     }
 }
 
+TEST_F(OfficeEnded, AnOfficeLeftWithTheReviewEndsOnceItsLastWindowCloses)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "Writer asks only on a display (the suite runs under xvfb-run)";
+    // The program ends without word-processor handling while Writer asks about the review:
+    // its close question closed without an answer, or answered Yes with the office left open.
+    const struct
+    {
+        const char *what;
+        MessageAnswer answer;
+        bool closeOffice;
+    } cases[] = {{"the close question closed", MessageAnswer::Closed, true},
+                 {"the office left open", MessageAnswer::Yes, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        endAll();
+        exportNow([&] { return startOffice(false); });
+        ASSERT_EQ(dialogs.errors(), QStringList());
+        auto probe = std::make_unique<DocumentProbe>(pipes[0]);
+        probe->askToCloseDocumentWindow();
+        ASSERT_TRUE(probe->questionShown(20000));
+
+        state.AttCloseMSWOnExit = c.closeOffice;
+        dialogs.messageAnswers = {c.answer};
+        EXPECT_TRUE(runExitSequence(state, page, {[] {}, [] {}, [](int) {}, {}}));
+        state.WordBasicSession.reset();
+        endOfficeWork(); // as the program does when it ends
+        EXPECT_FALSE(sandbox->processes().isEmpty()) << "the review was not left to its user";
+
+        // The user answers Writer afterwards, and closes the review unsaved.
+        EXPECT_TRUE(
+            probe->answerQuestion({QStringLiteral("Don’t Save"), QStringLiteral("Не сохранять")}));
+        probe.reset();
+        EXPECT_TRUE(goneSoon([&] { return sandbox->processes(); }))
+            << "an office without a window runs on";
+    }
+}
+
 // Forwards every call to the office, except that FileNew finds the office stopped and
 // killed a moment later, as a Writer that crashes while it makes the document.
 class KilledAtFileNew : public WordBasic
