@@ -82,7 +82,7 @@ void watchLeftOffice(const QString &pipeName)
                             QStringLiteral("/zenir-officewatch");
     try {
         // It runs on after this program; the object only collects it should it end first.
-        OfficeProcess(watcher, {pipeName});
+        OfficeProcess(watcher, {pipeName}, {}, false);
     } catch (const Error &) {
         // Not installed: the office ends as it did without it.
     }
@@ -94,8 +94,8 @@ QString officePipeFile(const QString &pipeName)
 }
 
 OfficeProcess::OfficeProcess(const QString &program, const QStringList &arguments,
-                             const QStringList &leftovers)
-    : m_tempDir(makeTempDir()), m_leftovers(leftovers)
+                             const QStringList &leftovers, bool tempDir)
+    : m_tempDir(tempDir ? makeTempDir() : QString()), m_leftovers(leftovers)
 {
     const QByteArray programBytes = program.toLocal8Bit();
     std::vector<QByteArray> argBytes;

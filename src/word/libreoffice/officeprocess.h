@@ -15,9 +15,10 @@ namespace zenir::lo {
 class OfficeProcess
 {
 public:
-    // Throws Error when the program cannot be run.
+    // Throws Error when the program cannot be run. Without tempDir, the process uses the
+    // usual temporary folder (one that may outlive this program makes none).
     OfficeProcess(const QString &program, const QStringList &arguments,
-                  const QStringList &leftovers = {});
+                  const QStringList &leftovers = {}, bool tempDir = true);
     ~OfficeProcess();
 
     OfficeProcess(const OfficeProcess &) = delete;

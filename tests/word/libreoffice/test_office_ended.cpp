@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <thread>
@@ -218,13 +219,36 @@ TEST_F(OfficeEnded, AnOfficeLeftWithTheReviewEndsOnceItsLastWindowCloses)
         endOfficeWork(); // as the program does when it ends
         EXPECT_FALSE(sandbox->processes().isEmpty()) << "the review was not left to its user";
 
-        // The user answers Writer afterwards, and closes the review unsaved.
+        // The user answers Writer afterwards: first Cancel, which keeps the review in sight...
+        EXPECT_TRUE(probe->answerQuestion({QStringLiteral("Cancel"), QStringLiteral("Отмена")}));
+        QThread::msleep(1000);
+        ASSERT_EQ(probe->documentCount(), 1) << "the review was closed unasked";
+        EXPECT_TRUE(probe->frameVisible());
+        // ...then closes it again, unsaved.
+        probe->askToCloseDocumentWindow();
+        ASSERT_TRUE(probe->questionShown(20000));
         EXPECT_TRUE(
             probe->answerQuestion({QStringLiteral("Don’t Save"), QStringLiteral("Не сохранять")}));
         probe.reset();
         EXPECT_TRUE(goneSoon([&] { return sandbox->processes(); }))
             << "an office without a window runs on";
     }
+}
+
+TEST_F(OfficeEnded, AHiddenReviewLeftInTheOfficeIsShown)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "an office with windows needs a display (the suite runs under xvfb-run)";
+    WordBasicRef word = startOffice(false);
+    callWord(word, "AppHide", {});
+    callWord(word, "FileNew", {wbText("Normal")});
+    const DocumentProbe probe(pipes[0]);
+    ASSERT_FALSE(probe.frameVisible());
+    word.reset();
+    endOfficeWork();
+    // Shown rather than ended: nothing says that the user does not want it.
+    EXPECT_TRUE(soon([&] { return probe.frameVisible(); }));
+    EXPECT_EQ(probe.documentCount(), 1);
 }
 
 // Forwards every call to the office, except that FileNew finds the office stopped and
