@@ -72,8 +72,8 @@ int main(int argc, char **argv)
         const Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(office);
         for (int failures = 0; failures < 40;) {
             try {
-                // A terminate that is refused (Writer's question about another document
-                // answered Cancel) leaves that window: it is watched again.
+                // A terminate that is refused (a document on its way in from a new start of
+                // the office) is tried again while no window shows.
                 if (!showsWindow(desktop) && desktop->terminate())
                     return 0;
                 failures = 0;

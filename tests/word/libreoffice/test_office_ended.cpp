@@ -1,7 +1,9 @@
 // Offices that ZENIR ends or leaves: a hung one makes its export start over in a new office
 // and leaves nothing in the temporary folder; Writer's own question at the exit holds the
-// exit until it is answered, and then no office is left; a Writer killed while it makes the
-// document is named under the fixed text.
+// exit until it is answered, and then no office is left; an office left with the review
+// ends once its last window closes, also when that close was asked while ZENIR still ran, and
+// shows a review left hidden; a Writer killed while it makes the document is named under the
+// fixed text.
 #include "documentprobe.h"
 #include "officeprocesses.h"
 #include "officetest.h"
