@@ -73,19 +73,44 @@ QString spawnFailure(int error)
 
 } // namespace
 
-void watchLeftOffice(const QString &pipeName)
+int startOfficeWatcher(const QString &pipeName)
 {
     Dl_info module{};
-    if (::dladdr(reinterpret_cast<void *>(&watchLeftOffice), &module) == 0 || !module.dli_fname)
-        return;
-    const QString watcher = QFileInfo(QFile::decodeName(module.dli_fname)).absolutePath() +
-                            QStringLiteral("/zenir-officewatch");
-    try {
-        // It runs on after this program; the object only collects it should it end first.
-        OfficeProcess(watcher, {pipeName}, {}, false);
-    } catch (const Error &) {
-        // Not installed: the office ends as it did without it.
+    if (::dladdr(reinterpret_cast<void *>(&startOfficeWatcher), &module) == 0 || !module.dli_fname)
+        return -1;
+    QByteArray program =
+        QFile::encodeName(QFileInfo(QFile::decodeName(module.dli_fname)).absolutePath() +
+                          QStringLiteral("/zenir-officewatch"));
+    QByteArray pipe = pipeName.toLocal8Bit();
+    // The watcher reads its input until the end, which comes when the last copy of the other
+    // end closes: this program's, as no other program gets one.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
+    char *argv[] = {program.data(), pipe.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.constData(), &actions, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[0]);
+    if (rc != 0) {
+        ::close(ends[1]);
+        return -1;
     }
+    // Collected should it end before this program does.
+    std::thread([pid] {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return ends[1];
 }
 
 QString officePipeFile(const QString &pipeName)
@@ -94,8 +119,8 @@ QString officePipeFile(const QString &pipeName)
 }
 
 OfficeProcess::OfficeProcess(const QString &program, const QStringList &arguments,
-                             const QStringList &leftovers, bool tempDir)
-    : m_tempDir(tempDir ? makeTempDir() : QString()), m_leftovers(leftovers)
+                             const QStringList &leftovers)
+    : m_tempDir(makeTempDir()), m_leftovers(leftovers)
 {
     const QByteArray programBytes = program.toLocal8Bit();
     std::vector<QByteArray> argBytes;

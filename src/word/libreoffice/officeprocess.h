@@ -15,10 +15,9 @@ namespace zenir::lo {
 class OfficeProcess
 {
 public:
-    // Throws Error when the program cannot be run. Without tempDir, the process uses the
-    // usual temporary folder (one that may outlive this program makes none).
+    // Throws Error when the program cannot be run.
     OfficeProcess(const QString &program, const QStringList &arguments,
-                  const QStringList &leftovers = {}, bool tempDir = true);
+                  const QStringList &leftovers = {});
     ~OfficeProcess();
 
     OfficeProcess(const OfficeProcess &) = delete;
@@ -44,10 +43,12 @@ private:
     QStringList m_leftovers;
 };
 
-// Starts the watcher (zenir-officewatch, beside this module) of an office accepting on pipeName
-// that is left to its user: it ends the office once the office shows no window. Nothing
-// happens when it cannot be started.
-void watchLeftOffice(const QString &pipeName);
+// Starts the watcher of an office accepting on pipeName (zenir-officewatch, beside this module),
+// which stands in for this program's connection once the program has let go of the office:
+// it then ends the office as soon as the office shows no window. The program lets go when it
+// closes the descriptor answered (-1 when no watcher could be started), or when it ends in
+// whatever way.
+int startOfficeWatcher(const QString &pipeName);
 
 // The socket file of the pipe an office accepts on (name=pipeName), as the office makes it.
 QString officePipeFile(const QString &pipeName);

@@ -1,13 +1,14 @@
-// zenir-officewatch PIPE: watches an office that ZENIR has left to its user (the review still
-// in Writer) until it ends, and ends it once it shows no window.
+// zenir-officewatch PIPE: started with an office that has windows, waits until ZENIR lets go of
+// it (the end of its input: ZENIR is done with that office, or has ended in whatever way), then
+// ends the office as soon as it shows no window.
 //
 // An office that has a UNO connection when the user closes its last window only closes that
 // window and runs on, for the connection's sake; whether it has one is decided when the close
-// is asked, before Writer's save question. ZENIR's connection ends with ZENIR, so a window
-// closed while ZENIR runs, its question answered after, left the office running for good
-// without a window. This connection stands in for ZENIR's: the office never decides for
-// itself, and this decides as it would without any: the last window gone, the office quits.
-// A hidden document is never discarded unasked: it is shown instead.
+// is asked, before Writer's save question. So a window closed while ZENIR ran, its question
+// answered after ZENIR had gone, left the office running for good without a window. This
+// connection stands in for ZENIR's, and decides as the office would without any: the last
+// window gone, the office quits. A hidden document is never discarded unasked: it is shown.
+#include <cerrno>
 #include <chrono>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -21,6 +22,7 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace css = com::sun::star;
@@ -57,6 +59,10 @@ int main(int argc, char **argv)
 {
     if (argc != 2)
         return 2;
+    char byte = 0; // nothing is ever written: only the end counts
+    for (ssize_t r; (r = ::read(0, &byte, 1)) != 0;)
+        if (r < 0 && errno != EINTR)
+            break;
     try {
         rtl::Bootstrap::set(
             OUString::createFromAscii("URE_BOOTSTRAP"),
