@@ -51,6 +51,9 @@ done
 if [ -e "$build/src/libzenir_libreoffice.so" ]; then
     [ -e "$module_dir/libzenir_libreoffice.so" ] || fail "module not installed in $module_dir"
     ! ldd "$module_dir/libzenir_libreoffice.so" | grep "not found" || fail "the module misses libraries"
+    # The module starts it from its own folder.
+    [ -x "$module_dir/zenir-officewatch" ] || fail "the office watcher not installed in $module_dir"
+    ! ldd "$module_dir/zenir-officewatch" | grep "not found" || fail "the office watcher misses libraries"
 fi
 desktop-file-validate /usr/share/applications/org.example.zenir.desktop
 appstreamcli validate --no-net /usr/share/metainfo/org.example.zenir.metainfo.xml >/dev/null

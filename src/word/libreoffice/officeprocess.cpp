@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -70,6 +72,46 @@ QString spawnFailure(int error)
 }
 
 } // namespace
+
+int startOfficeWatcher(const QString &pipeName)
+{
+    Dl_info module{};
+    if (::dladdr(reinterpret_cast<void *>(&startOfficeWatcher), &module) == 0 || !module.dli_fname)
+        return -1;
+    QByteArray program =
+        QFile::encodeName(QFileInfo(QFile::decodeName(module.dli_fname)).absolutePath() +
+                          QStringLiteral("/zenir-officewatch"));
+    QByteArray pipe = pipeName.toLocal8Bit();
+    // The watcher reads its input until the end, which comes when the last copy of the other
+    // end closes: this program's, as no other program gets one.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
+    char *argv[] = {program.data(), pipe.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.constData(), &actions, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[0]);
+    if (rc != 0) {
+        ::close(ends[1]);
+        return -1;
+    }
+    // Collected should it end before this program does.
+    std::thread([pid] {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return ends[1];
+}
 
 QString officePipeFile(const QString &pipeName)
 {

@@ -44,6 +44,13 @@ private:
     QStringList m_leftovers;
 };
 
+// Starts the watcher of an office accepting on pipeName (zenir-officewatch, beside this module),
+// which stands in for this program's connection once the program has let go of the office:
+// it then ends the office as soon as the office shows no window. The program lets go when it
+// closes the descriptor answered (-1 when no watcher could be started), or when it ends in
+// whatever way.
+int startOfficeWatcher(const QString &pipeName);
+
 // The socket file of the pipe an office accepts on (name=pipeName), as the office makes it.
 QString officePipeFile(const QString &pipeName);
 

@@ -63,6 +63,7 @@
 #include <cppuhelper/exc_hlp.hxx>
 #include <rtl/bootstrap.hxx>
 #include <thread>
+#include <unistd.h>
 
 namespace zenir::lo {
 
@@ -135,8 +136,13 @@ public:
             OUString::createFromAscii("$_OS $_ARCH")));
     }
 
-    // The process of the office's start, watched when the office quits.
-    void adopt(std::unique_ptr<OfficeProcess> process) { m_process = std::move(process); }
+    // The process of the office's start, watched when the office quits, and the descriptor
+    // that holds back the office's watcher (startOfficeWatcher), or -1.
+    void adopt(std::unique_ptr<OfficeProcess> process, int watcher)
+    {
+        m_process = std::move(process);
+        m_watcher = watcher;
+    }
 
     ~WriterWordBasic() override
     {
@@ -149,6 +155,10 @@ public:
         } catch (...) {
             // The office has gone; there is nothing left to type into.
         }
+        // An office left running (the review or the user's own documents in it) would
+        // outlive its last window: its watcher takes over (see officewatch.cpp).
+        if (m_watcher >= 0)
+            ::close(m_watcher);
     }
 
     void sendTypedText() override { flush(); }
@@ -744,6 +754,7 @@ private:
 
     Reference<css::uno::XComponentContext> m_office;
     std::unique_ptr<OfficeProcess> m_process;
+    int m_watcher = -1;
     Reference<css::frame::XDesktop2> m_desktop;
     std::vector<Reference<css::frame::XModel>> m_documents; // every document made here
     Reference<css::frame::XModel> m_askingAbout;    // whose question last kept FileExit from it
@@ -824,7 +835,8 @@ std::unique_ptr<LibreOfficeModuleWordBasic> startWriterWordBasic(const StartOpti
                     Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(office);
                     auto word =
                         std::make_unique<WriterWordBasic>(office, desktop, options.keepOffice);
-                    word->adopt(std::move(process));
+                    word->adopt(std::move(process),
+                                options.headless ? -1 : startOfficeWatcher(options.pipeName));
                     return word;
                 } catch (const css::connection::NoConnectException &) {
                 }

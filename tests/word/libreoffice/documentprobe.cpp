@@ -317,7 +317,7 @@ void DocumentProbe::closeDocumentWindow() const
 void DocumentProbe::askToCloseDocumentWindow() const
 {
     css::util::URL url;
-    url.Complete = ou(".uno:CloseWin");
+    url.Complete = ou(".uno:CloseFrame");
     css::util::URLTransformer::create(d->office)->parseStrict(url);
     const Reference<css::frame::XDispatch> dispatch =
         Reference<css::frame::XDispatchProvider>(d->frame(), UNO_QUERY_THROW)

@@ -1,7 +1,9 @@
 // Offices that ZENIR ends or leaves: a hung one makes its export start over in a new office
 // and leaves nothing in the temporary folder; Writer's own question at the exit holds the
-// exit until it is answered, and then no office is left; a Writer killed while it makes the
-// document is named under the fixed text.
+// exit until it is answered, and then no office is left; an office left with the review
+// ends once its last window closes, also when that close was asked while ZENIR still ran, and
+// shows a review left hidden; a Writer killed while it makes the document is named under the
+// fixed text.
 #include "documentprobe.h"
 #include "officeprocesses.h"
 #include "officetest.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <thread>
@@ -192,6 +195,69 @@ TEST_F(OfficeEnded, WritersQuestionHoldsTheExitUntilAnsweredAndNoOfficeIsLeft)
         endOfficeWork(); // as the program does when it ends
         EXPECT_TRUE(goneSoon([&] { return sandbox->processes(); }));
     }
+}
+
+TEST_F(OfficeEnded, AnOfficeLeftWithTheReviewEndsOnceItsLastWindowCloses)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "Writer asks only on a display (the suite runs under xvfb-run)";
+    // The program ends without word-processor handling while Writer asks about the review:
+    // its close question closed without an answer, or answered Yes with the office left open.
+    const struct
+    {
+        const char *what;
+        MessageAnswer answer;
+        bool closeOffice;
+    } cases[] = {{"the close question closed", MessageAnswer::Closed, true},
+                 {"the office left open", MessageAnswer::Yes, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        endAll();
+        exportNow([&] { return startOffice(false); });
+        ASSERT_EQ(dialogs.errors(), QStringList());
+        // The user changes the review, so that Writer asks when its window is closed.
+        auto probe = std::make_unique<DocumentProbe>(pipes[0]);
+        probe->typeAtEnd(QStringLiteral(" Оценка: хорошо."));
+        probe->askToCloseDocumentWindow();
+        ASSERT_TRUE(probe->questionShown(20000));
+
+        state.AttCloseMSWOnExit = c.closeOffice;
+        dialogs.messageAnswers = {c.answer};
+        EXPECT_TRUE(runExitSequence(state, page, {[] {}, [] {}, [](int) {}, {}}));
+        state.WordBasicSession.reset();
+        endOfficeWork(); // as the program does when it ends
+        EXPECT_FALSE(sandbox->processes().isEmpty()) << "the review was not left to its user";
+
+        // The user answers Writer afterwards: first Cancel, which keeps the review in sight...
+        EXPECT_TRUE(probe->answerQuestion({QStringLiteral("Cancel"), QStringLiteral("Отмена")}));
+        QThread::msleep(1000);
+        ASSERT_EQ(probe->documentCount(), 1) << "the review was closed unasked";
+        EXPECT_TRUE(probe->frameVisible());
+        // ...then closes it again, unsaved.
+        probe->askToCloseDocumentWindow();
+        ASSERT_TRUE(probe->questionShown(20000));
+        EXPECT_TRUE(
+            probe->answerQuestion({QStringLiteral("Don’t Save"), QStringLiteral("Не сохранять")}));
+        probe.reset();
+        EXPECT_TRUE(goneSoon([&] { return sandbox->processes(); }))
+            << "an office without a window runs on";
+    }
+}
+
+TEST_F(OfficeEnded, AHiddenReviewLeftInTheOfficeIsShown)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "an office with windows needs a display (the suite runs under xvfb-run)";
+    WordBasicRef word = startOffice(false);
+    callWord(word, "AppHide", {});
+    callWord(word, "FileNew", {wbText("Normal")});
+    const DocumentProbe probe(pipes[0]);
+    ASSERT_FALSE(probe.frameVisible());
+    word.reset();
+    endOfficeWork();
+    // Shown rather than ended: nothing says that the user does not want it.
+    EXPECT_TRUE(soon([&] { return probe.frameVisible(); }));
+    EXPECT_EQ(probe.documentCount(), 1);
 }
 
 // Forwards every call to the office, except that FileNew finds the office stopped and
