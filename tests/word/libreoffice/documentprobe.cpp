@@ -49,6 +49,7 @@
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
 #include <stdexcept>
+#include <vector>
 
 namespace zenir::lotest {
 
@@ -129,14 +130,23 @@ std::map<std::string, int> lineBreakingOf(const Reference<css::text::XTextDocume
     return values;
 }
 
-// Stores the document as PDF and closes it.
+// Stores the document through the export filter named and closes it.
+void storeAndClose(const Reference<css::text::XTextDocument> &doc, const QString &target,
+                   const QString &filter, const QString &filterOptions = {})
+{
+    std::vector<css::beans::PropertyValue> arguments{
+        argument("FilterName", css::uno::Any(ou(filter)))};
+    if (!filterOptions.isEmpty())
+        arguments.push_back(argument("FilterOptions", css::uno::Any(ou(filterOptions))));
+    Reference<css::frame::XStorable>(doc, UNO_QUERY_THROW)
+        ->storeToURL(ou(QUrl::fromLocalFile(target).toString()),
+                     {arguments.data(), sal_Int32(arguments.size())});
+    Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+}
+
 void storeAsPdf(const Reference<css::text::XTextDocument> &doc, const QString &pdf)
 {
-    const css::beans::PropertyValue filter =
-        argument("FilterName", css::uno::Any(OUString::createFromAscii("writer_pdf_Export")));
-    Reference<css::frame::XStorable>(doc, UNO_QUERY_THROW)
-        ->storeToURL(ou(QUrl::fromLocalFile(pdf).toString()), {&filter, 1});
-    Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+    storeAndClose(doc, pdf, QStringLiteral("writer_pdf_Export"));
 }
 
 } // namespace
@@ -374,18 +384,38 @@ void DocumentProbe::storePdf(const QString &pdf) const
     storeAsPdf(d->document(), pdf);
 }
 
-std::map<std::string, int> DocumentProbe::convertToPdf(const QString &file,
-                                                       const QString &pdf) const
+namespace {
+
+Reference<css::text::XTextDocument> loadHidden(const Reference<css::frame::XDesktop2> &desktop,
+                                               const QString &file)
 {
     const css::beans::PropertyValue hidden = argument("Hidden", css::uno::Any(true));
-    const Reference<css::text::XTextDocument> doc(
-        Reference<css::frame::XComponentLoader>(d->desktop, UNO_QUERY_THROW)
+    return Reference<css::text::XTextDocument>(
+        Reference<css::frame::XComponentLoader>(desktop, UNO_QUERY_THROW)
             ->loadComponentFromURL(ou(QUrl::fromLocalFile(file).toString()),
                                    OUString::createFromAscii("_blank"), 0, {&hidden, 1}),
         UNO_QUERY_THROW);
+}
+
+} // namespace
+
+std::map<std::string, int> DocumentProbe::convertToPdf(const QString &file,
+                                                       const QString &pdf) const
+{
+    const Reference<css::text::XTextDocument> doc = loadHidden(d->desktop, file);
     std::map<std::string, int> values = lineBreakingOf(doc);
     storeAsPdf(doc, pdf);
     return values;
+}
+
+void DocumentProbe::convert(const QString &file, const QString &target, const QString &filter,
+                            const QString &filterOptions) const
+{
+    try {
+        storeAndClose(loadHidden(d->desktop, file), target, filter, filterOptions);
+    } catch (const css::uno::Exception &e) {
+        throw std::runtime_error(qs(e.Message).toStdString());
+    }
 }
 
 } // namespace zenir::lotest

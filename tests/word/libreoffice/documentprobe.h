@@ -78,6 +78,10 @@ public:
     // Opens a file in the office (hidden), stores it as PDF and closes it; answers what
     // decides its line breaks.
     std::map<std::string, int> convertToPdf(const QString &file, const QString &pdf) const;
+    // Opens a file in the office (hidden), stores it as target through the export filter
+    // named (with its options, as soffice --convert-to takes them) and closes it.
+    void convert(const QString &file, const QString &target, const QString &filter,
+                 const QString &filterOptions = {}) const;
 
 private:
     struct Private;
