@@ -18,31 +18,31 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
-#include <atomic>
+#include <algorithm>
+#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
-#include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseBroadcaster.hpp>
 #include <com/sun/star/util/XCloseListener.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
-#include <rtl/bootstrap.hxx>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
-#include <thread>
+#include <rtl/bootstrap.hxx>
 #include <unistd.h>
 
 using namespace zenir;
@@ -221,8 +221,9 @@ TEST_F(OfficeHang, ASlowCommandIsToldAndCanBeCancelled)
     const QString failure = errorOf([&] { callWord(word, "InsertPara"); });
     EXPECT_LT(since.elapsed(), officeBounds::commandMs);
     EXPECT_EQ(failure, QStringLiteral("Команда InsertPara прервана, LibreOffice Writer завершён"));
-    EXPECT_EQ(told, (QStringList{QStringLiteral("LibreOffice Writer выполняет команду InsertPara..."),
-                                 QString()}));
+    EXPECT_EQ(told,
+              (QStringList{QStringLiteral("LibreOffice Writer выполняет команду InsertPara..."),
+                           QString()}));
     EXPECT_TRUE(goneSoon([&] { return sandbox->processes(pipe); }));
 }
 
@@ -231,34 +232,27 @@ TEST_F(OfficeHang, AStartStoppedAsItsPipeAppearsEndsWithinItsBound)
     const QString pipe = OfficeSandbox::freshPipeName();
     LibreOfficeStart start = sandbox->start(pipe);
     start.timeoutMs = 3000;
-    bool asked = false;
+
+    // Every process of the start stops as the office begins to listen on its pipe, before it
+    // can answer through it: stopped from outside once the pipe existed, a quick office on a
+    // busy machine answered first now and then.
+    const QString pipeFile = QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(uint(::getuid())).arg(pipe);
+    const QStringList mention{QStringLiteral("name=%1;").arg(pipe)};
+    bool asked = false, stoppedWithItsPipe = false;
     start.cancelled = [&] {
         asked = true;
+        if (!stoppedWithItsPipe && QFileInfo::exists(pipeFile)) {
+            const QList<qint64> office = processesMentioning(mention);
+            stoppedWithItsPipe =
+                !office.isEmpty() && std::all_of(office.begin(), office.end(), stopped);
+        }
         return false;
     };
-
-    // Stops every process of the start the moment the office's pipe exists, before it can
-    // answer through it. The processes are looked up while the pipe is awaited: looking them
-    // up only once it existed left a quick office the time to answer.
-    const QString pipeFile =
-        QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(uint(::getuid())).arg(pipe);
-    const QStringList mention{QStringLiteral("name=%1;").arg(pipe)};
-    std::atomic<bool> stopped{false}, over{false};
-    std::thread stopper([&] {
-        QList<qint64> known;
-        QElapsedTimer sinceLookup;
-        while (!over && !QFileInfo::exists(pipeFile)) {
-            if (!sinceLookup.isValid() || sinceLookup.elapsed() >= 20) {
-                known = processesMentioning(mention);
-                sinceLookup.start();
-            }
-            QThread::usleep(200);
-        }
-        if (over)
-            return;
-        signalAll(known, SIGSTOP);
-        signalAll(processesMentioning(mention), SIGSTOP); // any started since the last look
-        stopped = true;
+    qputenv("LD_PRELOAD", ZENIR_TEST_STOP_AT_LISTEN);
+    qputenv("ZENIR_TEST_STOP_AT_PIPE", pipe.toLocal8Bit());
+    const auto unset = qScopeGuard([] {
+        qunsetenv("LD_PRELOAD");
+        qunsetenv("ZENIR_TEST_STOP_AT_PIPE");
     });
 
     const Ticker ticker;
@@ -266,10 +260,8 @@ TEST_F(OfficeHang, AStartStoppedAsItsPipeAppearsEndsWithinItsBound)
     timer.start();
     const QString failure = errorOf([&] { createLibreOfficeWordBasic(start); });
     const qint64 took = timer.elapsed();
-    over = true;
-    stopper.join();
 
-    EXPECT_TRUE(stopped) << "the office never made its pipe";
+    EXPECT_TRUE(stoppedWithItsPipe) << "the office never stood stopped with its pipe made";
     EXPECT_EQ(failure, QStringLiteral("LibreOffice Writer не ответил за 3 с: запуск прерван"));
     EXPECT_LT(took, start.timeoutMs + slackMs);
     EXPECT_GT(ticker.ticks(), 10);
@@ -344,9 +336,10 @@ public:
 // The one document of the office on pipe, through a connection of the test's own.
 Reference<css::util::XCloseBroadcaster> onlyDocument(const QString &pipe)
 {
-    rtl::Bootstrap::set(rtl::OUString::createFromAscii("URE_BOOTSTRAP"),
-                        rtl::OUString::createFromAscii(
-                            "vnd.sun.star.pathname:" ZENIR_LIBREOFFICE_PROGRAM_DIR "/fundamentalrc"));
+    rtl::Bootstrap::set(
+        rtl::OUString::createFromAscii("URE_BOOTSTRAP"),
+        rtl::OUString::createFromAscii("vnd.sun.star.pathname:" ZENIR_LIBREOFFICE_PROGRAM_DIR
+                                       "/fundamentalrc"));
     // Kept to the end, as the engine keeps its own: tearing UNO down is not safe.
     static const auto *local = new Reference<css::uno::XComponentContext>(
         cppu::defaultBootstrap_InitialComponentContext());
@@ -379,12 +372,13 @@ TEST_F(OfficeHang, AClosePreventedByWritersQuestionIsToldAndTheReviewStaysInSigh
               "LibreOffice ждёт ответа в своём окне… Ответьте на его вопрос и повторите команду: "
               "документ отзыва не закрыт.");
     EXPECT_EQ(state.WordBasicSession, first);
-    EXPECT_TRUE(Reference<css::awt::XWindow2>(Reference<css::frame::XModel>(document, UNO_QUERY_THROW)
-                                                  ->getCurrentController()
-                                                  ->getFrame()
-                                                  ->getContainerWindow(),
-                                              UNO_QUERY_THROW)
-                    ->isVisible())
+    EXPECT_TRUE(
+        Reference<css::awt::XWindow2>(Reference<css::frame::XModel>(document, UNO_QUERY_THROW)
+                                          ->getCurrentController()
+                                          ->getFrame()
+                                          ->getContainerWindow(),
+                                      UNO_QUERY_THROW)
+            ->isVisible())
         << "the review is in sight while Writer asks";
 
     // Answered: the next F5 goes through in the same office.
@@ -421,7 +415,8 @@ TEST(WordEngineAuto, AFallBackToTheBuiltInEditorIsToldInTheStatusLine)
             // The reason, as the engine gave it: here the office's program is missing.
             EXPECT_TRUE(line.contains(QStringLiteral("/nonexistent/libreoffice/program")))
                 << line.toStdString();
-            EXPECT_TRUE(line.endsWith(QStringLiteral("отзыв открыт во встроенном редакторе ZENIR")));
+            EXPECT_TRUE(
+                line.endsWith(QStringLiteral("отзыв открыт во встроенном редакторе ZENIR")));
         } else {
             EXPECT_NE(failure, QStringLiteral("<no error>"));
             EXPECT_TRUE(line.isEmpty()) << line.toStdString();
