@@ -61,7 +61,7 @@ env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORI
 pid=$!
 found=
 for _ in $(seq 1 120); do
-    if xwininfo -root -tree 2>/dev/null | grep -q '" ZENIR program"'; then
+    if [[ $(xwininfo -root -tree 2>/dev/null) == *'" ZENIR program"'* ]]; then
         found=yes
         break
     fi
@@ -73,14 +73,15 @@ done
 window=$(xwininfo -root -tree | awk '/" ZENIR program"/ && !found++ { print $1 }')
 class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/org.example.zenir.desktop)
 [ -n "$class" ] || fail "the desktop entry has no StartupWMClass"
-xprop -id "$window" WM_CLASS | grep -qF "= \"zenir\", \"$class\"" ||
-    fail "$(xprop -id "$window" WM_CLASS), not the entry's $class"
-# The title may come before the icon: give it a moment.
+wm_class=$(xprop -id "$window" WM_CLASS)
+[[ $wm_class == *"= \"zenir\", \"$class\""* ]] || fail "$wm_class, not the entry's $class"
+# The title may come before the icon: give it a moment. (Read whole: "xprop | grep -q" fails
+# under pipefail whenever grep ends before xprop has written the icon's many lines.)
 for _ in $(seq 1 20); do
-    xprop -id "$window" _NET_WM_ICON | grep -q "Icon (" && break
+    [[ $(xprop -id "$window" _NET_WM_ICON) == *"Icon ("* ]] && break
     sleep 0.25
 done
-xprop -id "$window" _NET_WM_ICON | grep -q "Icon (" || fail "the window has no icon"
+[[ $(xprop -id "$window" _NET_WM_ICON) == *"Icon ("* ]] || fail "the window has no icon"
 for f in Read_Me.txt About/Default.abt How/Default.how Person/Default.prs Useful/Default.use \
          Infer/Default.inf; do
     cmp -s "/usr/share/zenir/$f" "$home/ZENIR/$f" || fail "working folder lacks $f"
