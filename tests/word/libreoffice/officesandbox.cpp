@@ -67,7 +67,7 @@ OfficeSandbox::OfficeSandbox()
              .toUtf8());
     // Without the build of the installation its extensions were registered for, the office
     // registers them anew, ends and starts itself again: two offices one after the other on
-    // the profile, the first of which a test may catch.
+    // the profile, and a start a third longer.
     seed("extensions/buildid", installedBuildId());
 }
 
