@@ -9,13 +9,25 @@ command -v dpkg >/dev/null || { echo "skipped: no dpkg"; exit 77; }
 
 work=$(mktemp -d)
 pid=
+installed=
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    dpkg -r zenir-libreoffice zenir >/dev/null 2>&1 || true
+    [ -n "$installed" ] && dpkg_waiting -r zenir-libreoffice zenir >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; exit 1; }
+# dpkg, waiting (up to two minutes) while another dpkg or apt on the machine holds its lock.
+dpkg_waiting() {
+    local out
+    for _ in $(seq 1 120); do
+        out=$(dpkg "$@" 2>&1) && { echo "$out"; return 0; }
+        [[ $out == *"lock"*"locked by another process"* ]] || break
+        sleep 1
+    done
+    echo "$out" >&2
+    return 1
+}
 
 # The packages, as scripts/package.sh makes them: the program, and its LibreOffice module when
 # the build has one.
@@ -30,7 +42,11 @@ for module in "$work"/pkg/zenir-libreoffice_*.deb; do
     dpkg-deb -f "$module" Recommends | grep -q "libreoffice-l10n-ru" ||
         fail "the module does not recommend Writer's Russian interface"
 done
-dpkg -i "$work"/pkg/*.deb >/dev/null
+# One package test at a time on the machine: each installs and removes the same packages.
+exec 9>/var/lock/zenir-package-test.lock
+flock -w 600 9 || fail "another package test kept the packages for ten minutes"
+installed=yes
+dpkg_waiting -i "$work"/pkg/*.deb >/dev/null
 
 for f in /usr/bin/zenir /usr/share/zenir/Read_Me.txt /usr/share/zenir/About/Default.abt \
          /usr/share/doc/zenir/copyright /usr/share/doc/zenir/changelog.Debian.gz \
@@ -57,7 +73,7 @@ command=$(sed -n 's/^Exec=//p' /usr/share/applications/org.example.zenir.desktop
 [ -n "$command" ] || fail "the desktop entry names no command"
 # shellcheck disable=SC2086 # the entry's command line is split as the desktop splits it
 env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \
-    LANG=C.UTF-8 QT_QPA_PLATFORM=xcb $command >"$work/zenir.log" 2>&1 &
+    LANG=C.UTF-8 QT_QPA_PLATFORM=xcb $command >"$work/zenir.log" 2>&1 9>&- &
 pid=$!
 found=
 for _ in $(seq 1 120); do
@@ -92,7 +108,8 @@ pid=
 
 # Removing the package leaves the user's working folder alone.
 echo "mine" >"$home/ZENIR/About/Mine.abt"
-dpkg -r zenir-libreoffice zenir >/dev/null
+dpkg_waiting -r zenir-libreoffice zenir >/dev/null
+installed=
 [ ! -e /usr/bin/zenir ] || fail "the program is still installed"
 [ -f "$home/ZENIR/Read_Me.txt" ] && [ -f "$home/ZENIR/About/Mine.abt" ] ||
     fail "the working folder was touched"
