@@ -176,12 +176,13 @@ struct DocumentProbe::Private
     }
 };
 
-DocumentProbe::DocumentProbe(const QString &pipeName) : d(std::make_unique<Private>())
+Reference<css::uno::XComponentContext> connectToOffice(const QString &pipeName)
 {
     try {
         rtl::Bootstrap::set(
             ou("URE_BOOTSTRAP"),
             ou("vnd.sun.star.pathname:" ZENIR_LIBREOFFICE_PROGRAM_DIR "/fundamentalrc"));
+        // Kept to the end, as the engine keeps its own: tearing UNO down is not safe.
         static Reference<css::uno::XComponentContext> *local =
             new Reference<css::uno::XComponentContext>(
                 cppu::defaultBootstrap_InitialComponentContext());
@@ -189,18 +190,28 @@ DocumentProbe::DocumentProbe(const QString &pipeName) : d(std::make_unique<Priva
             css::bridge::UnoUrlResolver::create(*local);
         const OUString url =
             ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
-        // A bridge to another office that is going away at that moment can take the new
-        // connection down with it; the office asked for is still there, so ask again.
+        // A new bridge to an office this process already speaks to is now and then disposed
+        // during its first call (on a busy machine, or as a bridge to another office goes
+        // away); the office asked for is still there, so ask again.
         for (int attempt = 1;; ++attempt) {
             try {
-                d->office.set(resolver->resolve(url), UNO_QUERY_THROW);
-                break;
+                return Reference<css::uno::XComponentContext>(resolver->resolve(url),
+                                                              UNO_QUERY_THROW);
             } catch (const css::lang::DisposedException &) {
                 if (attempt == 3)
                     throw;
                 QThread::msleep(200);
             }
         }
+    } catch (const css::uno::Exception &e) {
+        throw std::runtime_error(qs(e.Message).toStdString());
+    }
+}
+
+DocumentProbe::DocumentProbe(const QString &pipeName) : d(std::make_unique<Private>())
+{
+    d->office = connectToOffice(pipeName);
+    try {
         d->desktop = css::frame::Desktop::create(d->office);
     } catch (const css::uno::Exception &e) {
         throw std::runtime_error(qs(e.Message).toStdString());

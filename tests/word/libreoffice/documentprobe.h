@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QString>
+#include <com/sun/star/uno/Reference.hxx>
+#include <com/sun/star/uno/XComponentContext.hpp>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -43,6 +45,11 @@ struct PageFormat
     int width = 0, height = 0;
     int left = 0, right = 0, top = 0, bottom = 0;
 };
+
+// A connection of the test's own to the office accepting on pipeName; throws
+// std::runtime_error.
+com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>
+connectToOffice(const QString &pipeName);
 
 // A second, independent connection to an office: reads back the one text document
 // that the engine made, as the office holds it.

@@ -1,6 +1,7 @@
 // An office that stops answering (SIGSTOP, as a hung office behaves), an office kept between
 // exports, and Writer's own questions: the program's window keeps running, every wait ends
 // within its bound, and no office of ours is left behind.
+#include "documentprobe.h"
 #include "officetest.h"
 #include "platform/codepage.h"
 #include "platform/guard.h"
@@ -24,8 +25,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <com/sun/star/awt/XWindow2.hpp>
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
@@ -37,12 +36,10 @@
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseBroadcaster.hpp>
 #include <com/sun/star/util/XCloseListener.hpp>
-#include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
-#include <rtl/bootstrap.hxx>
 #include <unistd.h>
 
 using namespace zenir;
@@ -336,22 +333,8 @@ public:
 // The one document of the office on pipe, through a connection of the test's own.
 Reference<css::util::XCloseBroadcaster> onlyDocument(const QString &pipe)
 {
-    rtl::Bootstrap::set(
-        rtl::OUString::createFromAscii("URE_BOOTSTRAP"),
-        rtl::OUString::createFromAscii("vnd.sun.star.pathname:" ZENIR_LIBREOFFICE_PROGRAM_DIR
-                                       "/fundamentalrc"));
-    // Kept to the end, as the engine keeps its own: tearing UNO down is not safe.
-    static const auto *local = new Reference<css::uno::XComponentContext>(
-        cppu::defaultBootstrap_InitialComponentContext());
-    const Reference<css::uno::XComponentContext> office(
-        css::bridge::UnoUrlResolver::create(*local)->resolve(rtl::OUString::fromUtf8(
-            QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext")
-                .arg(pipe)
-                .toUtf8()
-                .constData())),
-        UNO_QUERY_THROW);
     const Reference<css::container::XEnumeration> documents =
-        css::frame::Desktop::create(office)->getComponents()->createEnumeration();
+        css::frame::Desktop::create(connectToOffice(pipe))->getComponents()->createEnumeration();
     return Reference<css::util::XCloseBroadcaster>(documents->nextElement(), UNO_QUERY_THROW);
 }
 
