@@ -4,8 +4,8 @@
 #include "platform/error.h"
 #include "word/alignment.h"
 #include "word/commandtable.h"
-#include "word/libreoffice/unostring.h"
 #include "word/libreoffice/officeprocess.h"
+#include "word/libreoffice/unostring.h"
 #include "word/pagesetup.h"
 
 #include <QByteArray>
