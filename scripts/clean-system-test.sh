@@ -226,7 +226,8 @@ print("\n".join(p.text for p in docx.Document(sys.argv[1]).paragraphs))' "$revie
         class=$(DISPLAY=":$display" xprop -id "$window" WM_CLASS | sed 's/.*= //')
         entry_class=$(sed -n 's/^StartupWMClass=//p' "$system/usr/share/applications/org.example.zenir.desktop")
         [ "$class" = "\"zenir\", \"$entry_class\"" ] || fail "$name: WM_CLASS $class, StartupWMClass $entry_class"
-        DISPLAY=":$display" xprop -id "$window" _NET_WM_ICON | grep -q "Icon (" || fail "$name: no window icon"
+        # Read whole: "xprop | grep -q" fails under pipefail when grep ends before xprop does.
+        [[ $(DISPLAY=":$display" xprop -id "$window" _NET_WM_ICON) == *"Icon ("* ]] || fail "$name: no window icon"
         local folder=none d
         for d in "$system"/root/ZENIR "$system"/root/*/ZENIR; do [ -d "$d" ] && folder=${d#"$system"}; done
         report "window: shown, WM_CLASS $class, StartupWMClass $entry_class, icon set;" \

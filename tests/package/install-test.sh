@@ -9,13 +9,25 @@ command -v dpkg >/dev/null || { echo "skipped: no dpkg"; exit 77; }
 
 work=$(mktemp -d)
 pid=
+installed=
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    dpkg -r zenir-libreoffice zenir >/dev/null 2>&1 || true
+    [ -n "$installed" ] && dpkg_waiting -r zenir-libreoffice zenir >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; exit 1; }
+# dpkg, waiting (up to two minutes) while another dpkg or apt on the machine holds its lock.
+dpkg_waiting() {
+    local out
+    for _ in $(seq 1 120); do
+        out=$(dpkg "$@" 2>&1) && { echo "$out"; return 0; }
+        [[ $out == *"lock"*"locked by another process"* ]] || break
+        sleep 1
+    done
+    echo "$out" >&2
+    return 1
+}
 
 # The packages, as scripts/package.sh makes them: the program, and its LibreOffice module when
 # the build has one.
@@ -37,7 +49,11 @@ for encoding in s l; do
         fail "the packaged program names the build folder $build"
     fi
 done
-dpkg -i "$work"/pkg/*.deb >/dev/null
+# One package test at a time on the machine: each installs and removes the same packages.
+exec 9>/var/lock/zenir-package-test.lock
+flock -w 600 9 || fail "another package test kept the packages for ten minutes"
+installed=yes
+dpkg_waiting -i "$work"/pkg/*.deb >/dev/null
 
 for f in /usr/bin/zenir /usr/share/zenir/Read_Me.txt /usr/share/zenir/About/Default.abt \
          /usr/share/doc/zenir/copyright /usr/share/doc/zenir/changelog.Debian.gz \
@@ -67,11 +83,11 @@ command=$(sed -n 's/^Exec=//p' /usr/share/applications/org.example.zenir.desktop
 [ -n "$command" ] || fail "the desktop entry names no command"
 # shellcheck disable=SC2086 # the entry's command line is split as the desktop splits it
 env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \
-    LANG=C.UTF-8 QT_QPA_PLATFORM=xcb $command >"$work/zenir.log" 2>&1 &
+    LANG=C.UTF-8 QT_QPA_PLATFORM=xcb $command >"$work/zenir.log" 2>&1 9>&- &
 pid=$!
 found=
 for _ in $(seq 1 120); do
-    if xwininfo -root -tree 2>/dev/null | grep -q '" ZENIR program"'; then
+    if [[ $(xwininfo -root -tree 2>/dev/null) == *'" ZENIR program"'* ]]; then
         found=yes
         break
     fi
@@ -83,14 +99,15 @@ done
 window=$(xwininfo -root -tree | awk '/" ZENIR program"/ && !found++ { print $1 }')
 class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/org.example.zenir.desktop)
 [ -n "$class" ] || fail "the desktop entry has no StartupWMClass"
-xprop -id "$window" WM_CLASS | grep -qF "= \"zenir\", \"$class\"" ||
-    fail "$(xprop -id "$window" WM_CLASS), not the entry's $class"
-# The title may come before the icon: give it a moment.
+wm_class=$(xprop -id "$window" WM_CLASS)
+[[ $wm_class == *"= \"zenir\", \"$class\""* ]] || fail "$wm_class, not the entry's $class"
+# The title may come before the icon: give it a moment. (Read whole: "xprop | grep -q" fails
+# under pipefail whenever grep ends before xprop has written the icon's many lines.)
 for _ in $(seq 1 20); do
-    xprop -id "$window" _NET_WM_ICON | grep -q "Icon (" && break
+    [[ $(xprop -id "$window" _NET_WM_ICON) == *"Icon ("* ]] && break
     sleep 0.25
 done
-xprop -id "$window" _NET_WM_ICON | grep -q "Icon (" || fail "the window has no icon"
+[[ $(xprop -id "$window" _NET_WM_ICON) == *"Icon ("* ]] || fail "the window has no icon"
 for f in Read_Me.txt About/Default.abt How/Default.how Person/Default.prs Useful/Default.use \
          Infer/Default.inf; do
     cmp -s "/usr/share/zenir/$f" "$home/ZENIR/$f" || fail "working folder lacks $f"
@@ -101,7 +118,8 @@ pid=
 
 # Removing the package leaves the user's working folder alone.
 echo "mine" >"$home/ZENIR/About/Mine.abt"
-dpkg -r zenir-libreoffice zenir >/dev/null
+dpkg_waiting -r zenir-libreoffice zenir >/dev/null
+installed=
 [ ! -e /usr/bin/zenir ] || fail "the program is still installed"
 [ -f "$home/ZENIR/Read_Me.txt" ] && [ -f "$home/ZENIR/About/Mine.abt" ] ||
     fail "the working folder was touched"

@@ -45,7 +45,9 @@ protected:
         if (show) {
             form->show();
             form->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            // Done the moment the window is active; Qt's default bound of 5 s is not much
+            // for a busy machine that runs the tests under Wine.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), 60000));
             QApplication::processEvents();
         }
         return typed;

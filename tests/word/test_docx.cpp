@@ -1,5 +1,5 @@
 #include "docxreader.h"
-#include "fakepage.h"
+#include "exportedreview.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "review/reviewstate.h"
@@ -28,34 +28,7 @@ using namespace zenir::test;
 
 namespace {
 
-// A review exported through the built-in engine without a window.
-struct ExportedDocx : ::testing::Test
-{
-    ReviewState state;
-    FakePage page;
-    std::shared_ptr<BuiltinWordBasic> engine;
-    QTemporaryDir dir;
-
-    void SetUp() override
-    {
-        state.Str_Sp = 1;
-        state.Str_Per = true;
-        state.Head_51 = cpText(u"Учет <овец> & \"коз\" ");
-        state.Head_52 = cpText(u"в хозяйстве");
-        state.Foot_11 = cpText(u"Руководитель ");
-        state.Foot_12 = cpText(u"доцент кафедры");
-        state.Foot_2 = cpText(u"Петров П. П.");
-        page.setSection(1, {{u(u"Работа посвящена "), u(u"учету овец.")}, {u(u"Второй\tабзац.")}});
-        page.setSection(5, {{u(u"Оценка: отлично.")}});
-        exportReview(state, page, [this] {
-            engine = std::make_shared<BuiltinWordBasic>(DocumentViewFactory());
-            return engine;
-        });
-        ASSERT_TRUE(engine && engine->document());
-    }
-    const WordDocument &doc() { return *engine->document(); }
-    QString path(const char *name) { return dir.filePath(QString::fromLatin1(name)); }
-};
+using ExportedDocx = ExportedReview;
 
 QByteArray readFile(const QString &path)
 {
@@ -310,33 +283,6 @@ print(json.dumps({"paragraphs": out, "page": page,
         EXPECT_NEAR(page[i].toDouble(), mm[i], 0.01) << i;
 }
 
-// LibreOffice as a reader of our .docx, where it is installed.
-TEST_F(ExportedDocx, LibreOfficeConvertsItToTheSameText)
-{
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
-        GTEST_SKIP() << "soffice is not installed: the LibreOffice check needs LibreOffice Writer";
-    const QString file = path("review.docx");
-    engine->saveDocument(file);
-    QTemporaryDir profile;
-    QProcess lo;
-    lo.start(
-        soffice,
-        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-         QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir.path(), file});
-    ASSERT_TRUE(lo.waitForFinished(180000));
-    ASSERT_EQ(lo.exitCode(), 0) << lo.readAllStandardError().toStdString();
-    QString text = QString::fromUtf8(readFile(path("review.txt")));
-    text.remove(QChar(0xFEFF));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (const QString &line :
-         {u(u"ОТЗЫВ"), u(u"на дипломный проект студента"), u(u"'Учет <овец> & \"коз\" "),
-          u(u"в хозяйстве'"), u(u"Работа посвящена учету овец."), u(u"Второй\tабзац."),
-          u(u"Оценка: отлично."), u(u"Петров П. П.")})
-        EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
-}
-
 namespace {
 
 // Paragraphs of an .odt as odfpy (Debian's python3-odf) loads them: text (text:s, tabs and
@@ -519,46 +465,4 @@ TEST(OdtWriter, BlanksTabsAndBreaksSurvive)
             << i;
     EXPECT_EQ(ps[4].toObject().value(QStringLiteral("text")).toString(),
               QStringLiteral("жир  и нет"));
-}
-
-// LibreOffice as a reader of our .odt: the same text, and the formats kept in a .docx.
-TEST_F(ExportedDocx, LibreOfficeReadsTheOdtAndKeepsItsFormats)
-{
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
-        GTEST_SKIP() << "soffice is not installed: the LibreOffice check needs LibreOffice Writer";
-    const QString file = path("review.odt");
-    engine->saveDocument(file);
-    QTemporaryDir profile, out;
-    for (const char *target : {"txt:Text (encoded):UTF8", "docx"}) {
-        QProcess lo;
-        lo.start(soffice,
-                 {QStringLiteral("-env:UserInstallation=") +
-                      QUrl::fromLocalFile(profile.path()).toString(),
-                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                  QString::fromLatin1(target), QStringLiteral("--outdir"), out.path(), file});
-        ASSERT_TRUE(lo.waitForFinished(180000));
-        ASSERT_EQ(lo.exitCode(), 0) << lo.readAllStandardError().toStdString();
-    }
-    QString text = QString::fromUtf8(readFile(out.filePath(QStringLiteral("review.txt"))));
-    text.remove(QChar(0xFEFF));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QString expected = doc().plainText();
-    expected.replace(QLatin1Char('\v'), QLatin1Char('\n'));
-    EXPECT_EQ(text.trimmed(), expected.trimmed());
-
-    // The paragraphs of the .docx LibreOffice made of it, as the document says.
-    const QList<XmlParagraph> converted =
-        readParagraphs(unzip(readFile(out.filePath(QStringLiteral("review.docx"))))
-                           .value(QStringLiteral("word/document.xml")));
-    const QList<Paragraph> &paragraphs = doc().paragraphs();
-    ASSERT_EQ(converted.size(), paragraphs.size());
-    // LibreOffice writes left and right as the newer "start" and "end".
-    const char *jc[] = {"start", "center", "end", "both"};
-    for (qsizetype i = 0; i < converted.size(); ++i) {
-        const ParagraphFormat &f = paragraphs[i].format;
-        EXPECT_EQ(converted[i].jc, QLatin1String(jc[int(f.alignment)])) << i;
-        EXPECT_EQ(converted[i].firstLine.toInt(), f.firstIndent * 20) << i;
-        EXPECT_EQ(converted[i].line, QStringLiteral("360")) << i;
-    }
 }

@@ -634,7 +634,9 @@ private:
             if (answers())
                 throw;
             forgetDocuments();
-            // It went while quitting: what was asked has happened.
+            // It went while quitting (a busy office may drop the bridge before terminate()
+            // answers): what was asked has happened once its processes have ended too.
+            waitUntilGone();
         }
         return {};
     }

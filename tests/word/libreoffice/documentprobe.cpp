@@ -57,6 +57,7 @@
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
 #include <stdexcept>
+#include <vector>
 
 namespace zenir::lotest {
 
@@ -137,14 +138,23 @@ std::map<std::string, int> lineBreakingOf(const Reference<css::text::XTextDocume
     return values;
 }
 
-// Stores the document as PDF and closes it.
+// Stores the document through the export filter named and closes it.
+void storeAndClose(const Reference<css::text::XTextDocument> &doc, const QString &target,
+                   const QString &filter, const QString &filterOptions = {})
+{
+    std::vector<css::beans::PropertyValue> arguments{
+        argument("FilterName", css::uno::Any(ou(filter)))};
+    if (!filterOptions.isEmpty())
+        arguments.push_back(argument("FilterOptions", css::uno::Any(ou(filterOptions))));
+    Reference<css::frame::XStorable>(doc, UNO_QUERY_THROW)
+        ->storeToURL(ou(QUrl::fromLocalFile(target).toString()),
+                     {arguments.data(), sal_Int32(arguments.size())});
+    Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+}
+
 void storeAsPdf(const Reference<css::text::XTextDocument> &doc, const QString &pdf)
 {
-    const css::beans::PropertyValue filter =
-        argument("FilterName", css::uno::Any(OUString::createFromAscii("writer_pdf_Export")));
-    Reference<css::frame::XStorable>(doc, UNO_QUERY_THROW)
-        ->storeToURL(ou(QUrl::fromLocalFile(pdf).toString()), {&filter, 1});
-    Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
+    storeAndClose(doc, pdf, QStringLiteral("writer_pdf_Export"));
 }
 
 } // namespace
@@ -174,12 +184,13 @@ struct DocumentProbe::Private
     }
 };
 
-DocumentProbe::DocumentProbe(const QString &pipeName) : d(std::make_unique<Private>())
+Reference<css::uno::XComponentContext> connectToOffice(const QString &pipeName)
 {
     try {
         rtl::Bootstrap::set(
             ou("URE_BOOTSTRAP"),
             ou("vnd.sun.star.pathname:" ZENIR_LIBREOFFICE_PROGRAM_DIR "/fundamentalrc"));
+        // Kept to the end, as the engine keeps its own: tearing UNO down is not safe.
         static Reference<css::uno::XComponentContext> *local =
             new Reference<css::uno::XComponentContext>(
                 cppu::defaultBootstrap_InitialComponentContext());
@@ -187,18 +198,28 @@ DocumentProbe::DocumentProbe(const QString &pipeName) : d(std::make_unique<Priva
             css::bridge::UnoUrlResolver::create(*local);
         const OUString url =
             ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
-        // A bridge to another office that is going away at that moment can take the new
-        // connection down with it; the office asked for is still there, so ask again.
+        // A new bridge to an office this process already speaks to is now and then disposed
+        // during its first call (on a busy machine, or as a bridge to another office goes
+        // away); the office asked for is still there, so ask again.
         for (int attempt = 1;; ++attempt) {
             try {
-                d->office.set(resolver->resolve(url), UNO_QUERY_THROW);
-                break;
+                return Reference<css::uno::XComponentContext>(resolver->resolve(url),
+                                                              UNO_QUERY_THROW);
             } catch (const css::lang::DisposedException &) {
                 if (attempt == 3)
                     throw;
                 QThread::msleep(200);
             }
         }
+    } catch (const css::uno::Exception &e) {
+        throw std::runtime_error(qs(e.Message).toStdString());
+    }
+}
+
+DocumentProbe::DocumentProbe(const QString &pipeName) : d(std::make_unique<Private>())
+{
+    d->office = connectToOffice(pipeName);
+    try {
         d->desktop = css::frame::Desktop::create(d->office);
     } catch (const css::uno::Exception &e) {
         throw std::runtime_error(qs(e.Message).toStdString());
@@ -464,18 +485,38 @@ void DocumentProbe::storePdf(const QString &pdf) const
     storeAsPdf(d->document(), pdf);
 }
 
-std::map<std::string, int> DocumentProbe::convertToPdf(const QString &file,
-                                                       const QString &pdf) const
+namespace {
+
+Reference<css::text::XTextDocument> loadHidden(const Reference<css::frame::XDesktop2> &desktop,
+                                               const QString &file)
 {
     const css::beans::PropertyValue hidden = argument("Hidden", css::uno::Any(true));
-    const Reference<css::text::XTextDocument> doc(
-        Reference<css::frame::XComponentLoader>(d->desktop, UNO_QUERY_THROW)
+    return Reference<css::text::XTextDocument>(
+        Reference<css::frame::XComponentLoader>(desktop, UNO_QUERY_THROW)
             ->loadComponentFromURL(ou(QUrl::fromLocalFile(file).toString()),
                                    OUString::createFromAscii("_blank"), 0, {&hidden, 1}),
         UNO_QUERY_THROW);
+}
+
+} // namespace
+
+std::map<std::string, int> DocumentProbe::convertToPdf(const QString &file,
+                                                       const QString &pdf) const
+{
+    const Reference<css::text::XTextDocument> doc = loadHidden(d->desktop, file);
     std::map<std::string, int> values = lineBreakingOf(doc);
     storeAsPdf(doc, pdf);
     return values;
+}
+
+void DocumentProbe::convert(const QString &file, const QString &target, const QString &filter,
+                            const QString &filterOptions) const
+{
+    try {
+        storeAndClose(loadHidden(d->desktop, file), target, filter, filterOptions);
+    } catch (const css::uno::Exception &e) {
+        throw std::runtime_error(qs(e.Message).toStdString());
+    }
 }
 
 } // namespace zenir::lotest

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <com/sun/star/uno/Reference.hxx>
+#include <com/sun/star/uno/XComponentContext.hpp>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -44,6 +46,11 @@ struct PageFormat
     int width = 0, height = 0;
     int left = 0, right = 0, top = 0, bottom = 0;
 };
+
+// A connection of the test's own to the office accepting on pipeName; throws
+// std::runtime_error.
+com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>
+connectToOffice(const QString &pipeName);
 
 // A second, independent connection to an office: reads back the one text document
 // that the engine made, as the office holds it.
@@ -89,6 +96,10 @@ public:
     // Opens a file in the office (hidden), stores it as PDF and closes it; answers what
     // decides its line breaks.
     std::map<std::string, int> convertToPdf(const QString &file, const QString &pdf) const;
+    // Opens a file in the office (hidden), stores it as target through the export filter
+    // named (with its options, as soffice --convert-to takes them) and closes it.
+    void convert(const QString &file, const QString &target, const QString &filter,
+                 const QString &filterOptions = {}) const;
 
 private:
     struct Private;

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QUrl>
 #include <csignal>
+#include <iostream>
 
 namespace zenir::lotest {
 
@@ -44,23 +45,30 @@ QList<qint64> processesMentioning(const QStringList &texts)
 
 OfficeSandbox::OfficeSandbox()
 {
+    const auto seed = [this](const char *name, const QByteArray &content) {
+        const QString file = m_dir.filePath(QStringLiteral("profile/user/") + QLatin1String(name));
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(content);
+    };
     // Without the version of the last start the office runs its first-start checks
-    // (seconds) every time.
-    QDir(m_dir.path()).mkpath(QStringLiteral("profile/user"));
-    QFile seed(m_dir.filePath(QStringLiteral("profile/user/registrymodifications.xcu")));
-    if (seed.open(QIODevice::WriteOnly)) {
-        seed.write(QStringLiteral(
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-                       "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-                       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-                       "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
-                       "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>%1</value></prop>"
-                       "</item>\n"
-                       "</oor:items>\n")
-                       .arg(installedVersion())
-                       .toUtf8());
-    }
+    // (seconds: among them it draws its graphics tests).
+    seed("registrymodifications.xcu",
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                        "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+                        "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
+                        "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>%1</value></prop>"
+                        "</item>\n"
+                        "</oor:items>\n")
+             .arg(installedVersion())
+             .toUtf8());
+    // Without the build of the installation its extensions were registered for, the office
+    // registers them anew, ends and starts itself again: two offices one after the other on
+    // the profile, and a start a third longer.
+    seed("extensions/buildid", installedBuildId());
 }
 
 OfficeSandbox::~OfficeSandbox()
@@ -123,6 +131,36 @@ QString OfficeSandbox::installedVersion()
     static const QRegularExpression version(
         QStringLiteral("<prop oor:name=\"ooSetupVersion\">\\s*<value>([^<]*)</value>"));
     return version.match(QString::fromUtf8(registry.readAll())).captured(1);
+}
+
+QByteArray OfficeSandbox::installedBuildId()
+{
+    QFile versions(QStringLiteral(ZENIR_TEST_LIBREOFFICE_PROGRAM_DIR "/versionrc"));
+    if (!versions.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : versions.readAll().split('\n'))
+        if (line.startsWith("buildid="))
+            return line.mid(8).trimmed();
+    return {};
+}
+
+WordBasicRef OfficeSandbox::startOffice(const QString &pipeName) const
+{
+    return startOffice(start(pipeName));
+}
+
+WordBasicRef OfficeSandbox::startOffice(const LibreOfficeStart &options) const
+{
+    try {
+        return createLibreOfficeWordBasic(options);
+    } catch (const Error &e) {
+        // An office that does not start at all, on a busy machine, is no fault of the test;
+        // a second one that does not start either is.
+        std::cout << "[ RETRY    ] LibreOffice did not start on the test's profile ("
+                  << e.text().toStdString() << "); starting it once more" << std::endl;
+        killAll();
+        return createLibreOfficeWordBasic(options);
+    }
 }
 
 QString OfficeSandbox::whyUnavailable()

@@ -21,6 +21,11 @@ public:
 
     // Start options for a headless office on this profile, accepting on pipeName.
     LibreOfficeStart start(const QString &pipeName) const;
+    // The engine on a new office started so (or with the options given), for tests that
+    // need an office rather than test its start: one that fails to start is ended and
+    // started once more, as the test's output says.
+    WordBasicRef startOffice(const QString &pipeName) const;
+    WordBasicRef startOffice(const LibreOfficeStart &options) const;
     QString profileUrl() const;
 
     // Living processes whose command line names this profile (and pipeName, when given).
@@ -32,6 +37,8 @@ public:
     static QString freshPipeName();
     // The version the installed office reports ("7.4"), read from its own registry.
     static QString installedVersion();
+    // The build the installed office reports ("40(Build:2)"), read from its versionrc.
+    static QByteArray installedBuildId();
     // Why the engine cannot run here (LibreOffice not installed), or empty.
     static QString whyUnavailable();
 

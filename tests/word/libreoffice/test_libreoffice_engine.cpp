@@ -12,8 +12,10 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -547,6 +549,47 @@ TEST_F(LibreOfficeEngine, NoOfficeOutlivesItsSandbox)
         ASSERT_FALSE(processesMentioning({profile}).isEmpty());
     }
     EXPECT_TRUE(processesMentioning({profile}).isEmpty());
+}
+
+// The tests' own start: an office that does not start at all is started once more, and the
+// test's output says so; a second failure is the test's.
+TEST_F(LibreOfficeEngine, TheSandboxStartsAFailedOfficeOnceMore)
+{
+    const struct
+    {
+        const char *name;
+        int failingStarts;
+        bool starts;
+    } cases[] = {{"the first start fails", 1, true}, {"both starts fail", 2, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A stand-in for soffice that ends at once the first times, then starts the office.
+        QTemporaryDir standIn;
+        QFile script(standIn.filePath(QStringLiteral("soffice")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nn=$(cat '%1/starts' 2>/dev/null || echo 0)\n"
+                                    "echo $((n + 1)) >'%1/starts'\n"
+                                    "[ \"$n\" -ge %2 ] || exit 3\nexec '%3/soffice' \"$@\"\n")
+                         .arg(standIn.path())
+                         .arg(c.failingStarts)
+                         .arg(QStringLiteral(ZENIR_TEST_LIBREOFFICE_PROGRAM_DIR))
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        LibreOfficeStart start = sandbox->start(OfficeSandbox::freshPipeName());
+        start.programDir = standIn.path();
+
+        testing::internal::CaptureStdout();
+        const QString failure = errorOf([&] {
+            const WordBasicRef word = sandbox->startOffice(start);
+            EXPECT_EQ(call(*word, "AppIsRunning", {text("Microsoft Word")}), QVariant(-1));
+        });
+        const std::string told = testing::internal::GetCapturedStdout();
+        EXPECT_NE(told.find("[ RETRY    ] LibreOffice did not start"), std::string::npos) << told;
+        EXPECT_NE(told.find("процесс завершился с кодом 3"), std::string::npos) << told;
+        EXPECT_EQ(failure.startsWith(QStringLiteral("<no error>")), c.starts)
+            << failure.toStdString();
+    }
 }
 
 } // namespace

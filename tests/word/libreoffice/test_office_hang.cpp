@@ -1,6 +1,7 @@
 // An office that stops answering (SIGSTOP, as a hung office behaves), an office kept between
 // exports, and Writer's own questions: the program's window keeps running, every wait ends
 // within its bound, and no office of ours is left behind.
+#include "documentprobe.h"
 #include "officeprocesses.h"
 #include "officetest.h"
 #include "platform/codepage.h"
@@ -19,13 +20,12 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
-#include <atomic>
+#include <algorithm>
 #include <com/sun/star/awt/XWindow2.hpp>
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
@@ -37,13 +37,10 @@
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseBroadcaster.hpp>
 #include <com/sun/star/util/XCloseListener.hpp>
-#include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
-#include <rtl/bootstrap.hxx>
-#include <thread>
 #include <unistd.h>
 
 using namespace zenir;
@@ -191,33 +188,27 @@ TEST_F(OfficeHang, AStartStoppedAsItsPipeAppearsEndsWithinItsBound)
     const QString pipe = OfficeSandbox::freshPipeName();
     LibreOfficeStart start = sandbox->start(pipe);
     start.timeoutMs = 3000;
-    bool asked = false;
-    start.cancelled = [&] {
-        asked = true;
-        return false;
-    };
 
-    // Stops every process of the start the moment the office's pipe exists, before it can
-    // answer through it. The processes are looked up while the pipe is awaited: looking them
-    // up only once it existed left a quick office the time to answer.
+    // Every process of the start stops as the office begins to listen on its pipe, before it
+    // can answer through it: stopped from outside once the pipe existed, a quick office on a
+    // busy machine answered first now and then.
     const QString pipeFile = QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(uint(::getuid())).arg(pipe);
     const QStringList mention{QStringLiteral("name=%1;").arg(pipe)};
-    std::atomic<bool> stopped{false}, over{false};
-    std::thread stopper([&] {
-        QList<qint64> known;
-        QElapsedTimer sinceLookup;
-        while (!over && !QFileInfo::exists(pipeFile)) {
-            if (!sinceLookup.isValid() || sinceLookup.elapsed() >= 20) {
-                known = processesMentioning(mention);
-                sinceLookup.start();
-            }
-            QThread::usleep(200);
+    bool asked = false, stoppedWithItsPipe = false;
+    start.cancelled = [&] {
+        asked = true;
+        if (!stoppedWithItsPipe && QFileInfo::exists(pipeFile)) {
+            const QList<qint64> office = processesMentioning(mention);
+            stoppedWithItsPipe =
+                !office.isEmpty() && std::all_of(office.begin(), office.end(), stopped);
         }
-        if (over)
-            return;
-        signalAll(known, SIGSTOP);
-        signalAll(processesMentioning(mention), SIGSTOP); // any started since the last look
-        stopped = true;
+        return false;
+    };
+    qputenv("LD_PRELOAD", ZENIR_TEST_STOP_AT_LISTEN);
+    qputenv("ZENIR_TEST_STOP_AT_PIPE", pipe.toLocal8Bit());
+    const auto unset = qScopeGuard([] {
+        qunsetenv("LD_PRELOAD");
+        qunsetenv("ZENIR_TEST_STOP_AT_PIPE");
     });
 
     const Ticker ticker;
@@ -225,10 +216,8 @@ TEST_F(OfficeHang, AStartStoppedAsItsPipeAppearsEndsWithinItsBound)
     timer.start();
     const QString failure = errorOf([&] { createLibreOfficeWordBasic(start); });
     const qint64 took = timer.elapsed();
-    over = true;
-    stopper.join();
 
-    EXPECT_TRUE(stopped) << "the office never made its pipe";
+    EXPECT_TRUE(stoppedWithItsPipe) << "the office never stood stopped with its pipe made";
     EXPECT_EQ(failure, QStringLiteral("LibreOffice Writer не ответил за 3 с: запуск прерван"));
     EXPECT_LT(took, start.timeoutMs + slackMs);
     EXPECT_GT(ticker.ticks(), 10);
@@ -303,22 +292,8 @@ public:
 // The one document of the office on pipe, through a connection of the test's own.
 Reference<css::util::XCloseBroadcaster> onlyDocument(const QString &pipe)
 {
-    rtl::Bootstrap::set(
-        rtl::OUString::createFromAscii("URE_BOOTSTRAP"),
-        rtl::OUString::createFromAscii("vnd.sun.star.pathname:" ZENIR_LIBREOFFICE_PROGRAM_DIR
-                                       "/fundamentalrc"));
-    // Kept to the end, as the engine keeps its own: tearing UNO down is not safe.
-    static const auto *local = new Reference<css::uno::XComponentContext>(
-        cppu::defaultBootstrap_InitialComponentContext());
-    const Reference<css::uno::XComponentContext> office(
-        css::bridge::UnoUrlResolver::create(*local)->resolve(rtl::OUString::fromUtf8(
-            QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext")
-                .arg(pipe)
-                .toUtf8()
-                .constData())),
-        UNO_QUERY_THROW);
     const Reference<css::container::XEnumeration> documents =
-        css::frame::Desktop::create(office)->getComponents()->createEnumeration();
+        css::frame::Desktop::create(connectToOffice(pipe))->getComponents()->createEnumeration();
     return Reference<css::util::XCloseBroadcaster>(documents->nextElement(), UNO_QUERY_THROW);
 }
 

@@ -281,7 +281,7 @@ protected:
             return;
         s_sandbox = new OfficeSandbox;
         const QString pipe = OfficeSandbox::freshPipeName();
-        s_engine = new WordBasicRef(createLibreOfficeWordBasic(s_sandbox->start(pipe)));
+        s_engine = new WordBasicRef(s_sandbox->startOffice(pipe));
         s_office = new DocumentProbe(pipe);
     }
 
