@@ -65,9 +65,7 @@ QString spawnFailure(int error)
     case EAGAIN:
         return QStringLiteral("не хватает памяти");
     default:
-        return QStringLiteral("ошибка %1 (%2)")
-            .arg(error)
-            .arg(QString::fromLocal8Bit(std::strerror(error)));
+        return QStringLiteral("ошибка системы номер %1").arg(error);
     }
 }
 
