@@ -28,7 +28,10 @@ TrustedFile trustedFile(const QString &path)
                     QStringLiteral("%1 принадлежит другому пользователю (uid %2)")
                         .arg(shown)
                         .arg(st.st_uid)};
-        if (st.st_mode & (S_IWGRP | S_IWOTH))
+        // A sticky folder (/tmp) lets nobody else remove or rename what is not theirs: the
+        // entry below it, checked the step before, is root's or the user's.
+        const bool sticky = !file && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !sticky)
             return {{},
                     (file ? QStringLiteral("файл %1 может изменить не только его владелец")
                           : QStringLiteral("в папке %1 может писать не только её владелец"))

@@ -13,8 +13,8 @@ using namespace zenir;
 
 namespace {
 
-// A folder a/b/m.so under the current folder (the build tree: /tmp itself is writable by
-// everybody), every part the user's and writable by the owner only.
+// A folder a/b/m.so under the current folder (the build tree), every part the user's and
+// writable by the owner only.
 struct ModuleTree
 {
     QTemporaryDir dir{QDir::currentPath() + QStringLiteral("/trusted-XXXXXX")};
@@ -60,11 +60,19 @@ TEST(TrustedFile, OnlyTheUsersOrRootsAndWritableByTheOwnerAlone)
          [](const ModuleTree &t) {
              return QStringLiteral("в папке %1 может писать не только её владелец").arg(t.a);
          }},
+        // Nobody else may remove or rename what is not theirs in it: b stays the user's.
         {"a sticky folder like /tmp",
          [](const ModuleTree &t) { ::chmod(QFile::encodeName(t.a).constData(), 01777); },
+         [](const ModuleTree &) { return QString(); }},
+        {"a file of others in a sticky folder",
          [](const ModuleTree &t) {
-             return QStringLiteral("в папке %1 может писать не только её владелец").arg(t.a);
-         }},
+             ::chmod(QFile::encodeName(t.b).constData(), 01777);
+             EXPECT_EQ(::chown(QFile::encodeName(t.file).constData(), 4242, 4242), 0);
+         },
+         [](const ModuleTree &t) {
+             return QStringLiteral("%1 принадлежит другому пользователю (uid 4242)").arg(t.file);
+         },
+         true},
         {"group may change the file",
          [](const ModuleTree &t) { ::chmod(QFile::encodeName(t.file).constData(), 0664); },
          [](const ModuleTree &t) {
