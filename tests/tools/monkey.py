@@ -129,6 +129,10 @@ class Monkey:
                         UBSAN_OPTIONS="print_stacktrace=1:log_path=" +
                         os.path.join(self.sanitizer, "ubsan"))
         self.env.pop("XAUTHORITY", None)
+        # A program of a build tree finds its LibreOffice module only where it is named.
+        module = os.path.join(os.path.dirname(self.args.program), "libzenir_libreoffice.so")
+        if os.path.exists(module):
+            self.env["ZENIR_LIBREOFFICE_MODULE"] = module
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         self.d = display.Display(self.env["DISPLAY"])
