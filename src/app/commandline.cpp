@@ -257,7 +257,10 @@ bool exportReviewToFile(const QString &file, const FolderArgument &folder, bool 
         } else if (!outside.isEmpty()) {
             // The window loads such a file only when the user has trusted it; the option
             // trusts it for this export alone.
-            form.setMemoText(row, readSectionFile(used));
+            QString loss;
+            form.setMemoText(row, readSectionFile(used, &loss));
+            if (!loss.isEmpty())
+                writeLine(OutputStream::Err, QStringLiteral("zenir: ") + loss);
             writeLine(OutputStream::Err,
                       QStringLiteral("zenir: раздел «%1» взят из файла вне папки "
                                      "отзыва: %2")
