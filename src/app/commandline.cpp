@@ -10,6 +10,8 @@
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
 #include "review/tform1.h"
+#include "sections/outsidefiles.h"
+#include "sections/sectionfile.h"
 #include "settings/config.h"
 #include "spell/speller.h"
 #include "word/builtinwordbasic.h"
@@ -103,23 +105,6 @@ const QtOption *qtOption(const QString &arg)
 
 const QLatin1String ownOptions[] = {QLatin1String("--export"), QLatin1String("--help"),
                                     QLatin1String("--version"), QLatin1String("--allow-outside")};
-
-// The file a section was read from, links resolved, when it lies outside the start folder;
-// empty otherwise.
-QString outsideFile(const QString &startFolder, const QString &path)
-{
-#ifdef Q_OS_WIN
-    constexpr Qt::CaseSensitivity names = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity names = Qt::CaseSensitive;
-#endif
-    const QString real = QFileInfo(path).canonicalFilePath();
-    const QString folder = QFileInfo(startFolder).canonicalFilePath();
-    if (real.isEmpty() || folder.isEmpty())
-        return real;
-    return real.startsWith(folder.endsWith(u'/') ? folder : folder + u'/', names) ? QString()
-                                                                                  : real;
-}
 
 } // namespace
 
@@ -270,6 +255,12 @@ bool exportReviewToFile(const QString &file, const FolderArgument &folder, bool 
                           .arg(sectionRow(row).title, shownPath(used),
                                QDir::toNativeSeparators(outside)));
         } else if (!outside.isEmpty()) {
+            // The window loads such a file only when the user has trusted it; the option
+            // trusts it for this export alone.
+            QString loss;
+            form.setMemoText(row, readSectionFile(used, &loss));
+            if (!loss.isEmpty())
+                writeLine(OutputStream::Err, QStringLiteral("zenir: ") + loss);
             writeLine(OutputStream::Err,
                       QStringLiteral("zenir: раздел «%1» взят из файла вне папки "
                                      "отзыва: %2")

@@ -10,6 +10,7 @@
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
 #include "sections/macros.h"
+#include "sections/outsidefiles.h"
 #include "sections/sectionfile.h"
 
 #include <QDir>
@@ -148,6 +149,7 @@ void loadToMemo(ReviewState &state, Page &page)
             loaded = readSectionFile(*chosen, &loss);
             loadedRow = row;
             state.parField(row) = rememberedPath(*chosen);
+            trustChosenFile(state, *chosen); // read again at start without a question
         }
     }
     if (state.FlagExtMacrosOnLoad)
@@ -170,6 +172,7 @@ void saveFromMemo(ReviewState &state, Page &page, const std::function<void()> &w
             const SaveOfChosenFile chosenByUser; // the dialog named where a link leads
             writeSectionFile(*chosen, page.memoText(row));
             state.parField(row) = rememberedPath(*chosen);
+            trustChosenFile(state, *chosen);
         }
     }
     writeConfig();

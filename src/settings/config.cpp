@@ -4,9 +4,11 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/startfolder.h"
+#include "review/keptreview.h"
 #include "review/page.h"
 #include "review/reviewstate.h"
 #include "review/sectiontable.h"
+#include "sections/outsidefiles.h"
 #include "sections/sectionfile.h"
 
 #include <QDir>
@@ -224,14 +226,39 @@ void readConfig(ReviewState &state, Page &page, bool askBeforeReplacing)
     const auto named = [](const QString &path) {
         return !path.isEmpty() && QFileInfo::exists(path);
     };
-    QStringList failures, losses;
-    std::optional<QByteArray> texts[sectionCount];
+    // At start the review's kept texts fill the memos over the files' (readKeptFile()): a
+    // section that has one takes nothing from a file outside the folder.
+    std::optional<KeptTexts> kept;
+    if (!askBeforeReplacing)
+        try {
+            kept = readKeptFile(state);
+        } catch (const Error &) {
+            // told when the window reads the kept texts
+        }
+    QList<int> rows; // the sections whose files are read
     for (int row = 1; row <= sectionCount; ++row) {
         QString &path = state.parField(row);
         if (!named(path))
             path = defaultPath(state, row);
-        if (!named(path))
-            continue;
+        if (named(path))
+            rows.append(row);
+    }
+    // A file outside the folder is read only when the user trusts it, and only when its
+    // text would show.
+    QList<int> asked, refused;
+    for (const int row : rows)
+        if (!(kept && (*kept)[row - 1]))
+            asked.append(row);
+        else if (!outsideFile(state.StartDir, state.parField(row)).isEmpty())
+            refused.append(row);
+    refused += refusedOutsideRows(state, asked);
+    for (const int row : refused)
+        rows.removeOne(row);
+
+    QStringList failures, losses;
+    std::optional<QByteArray> texts[sectionCount];
+    for (const int row : rows) {
+        const QString &path = state.parField(row);
         try {
             QString loss;
             texts[row - 1] = readSectionFile(path, &loss);

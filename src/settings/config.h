@@ -18,6 +18,9 @@ ProfileFile settingsFile(const ReviewState &state);
 
 // Reads every setting, composes the title line, applies the common font and loads the
 // section files that exist. Ends with the section file's error when one cannot be read.
+// A file outside the start folder is read only when the user trusts it (refusedOutsideRows()
+// asks); at start (without askBeforeReplacing) not at all for a section the review keeps its
+// own text for, as that text takes the memo.
 // Reading and writing follow a renamed start folder and refuse a removed one
 // (followStartFolder()).
 // With askBeforeReplacing, a memo whose text differs from its file's keeps it unless the

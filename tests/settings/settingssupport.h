@@ -1,11 +1,13 @@
 #pragma once
 
+#include "sections/outsidefiles.h"
 #include "support/files.h"
 #include "support/nullpage.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <array>
 #include <cstring>
@@ -17,6 +19,16 @@
 #endif
 
 namespace zenir {
+
+// The user has trusted these files outside the start folder (as a Yes to the question at
+// start does), so that a test of what reading them does is not asked about them.
+inline void trustFiles(const QString &startFolder, const QStringList &paths)
+{
+    QStringList reals;
+    for (const QString &path : paths)
+        reals.append(QFileInfo(path).canonicalFilePath());
+    trustOutsideFiles(startFolder, reals);
+}
 
 // A page without windows that remembers what it was given.
 class FakePage : public NullPage

@@ -213,6 +213,7 @@ TEST_F(StartFolder, ASectionFileThatIsNoRegularFileIsReportedAtOnce)
         SCOPED_TRACE(c.parAbout.toStdString());
         putFile(start + QStringLiteral("/Zenir.ini"),
                 "[ParagraphFileName]\r\nPar_About=" + cp::fromUnicode(c.parAbout) + "\r\n");
+        trustFiles(start, {c.parAbout});
         startIn(start);
         EXPECT_EQ(dialogs.errors(), QStringList{c.error});
         EXPECT_EQ(state.Par_About, c.parAbout);
@@ -267,6 +268,7 @@ TEST_F(StartFolder, OneSectionsFailureIsThatSectionsAlone)
         if (!c.parAbout.isEmpty())
             ini += "Par_About=" + cp::fromUnicode(c.parAbout) + "\r\n";
         putFile(start + QStringLiteral("/Zenir.ini"), ini);
+        trustFiles(start, {c.parAbout, c.parHow});
         startIn(start);
         EXPECT_EQ(dialogs.errors(), QStringList{c.errors});
         EXPECT_EQ(state.Par_How, c.parHow) << "the path stays for the user to see";

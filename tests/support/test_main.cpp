@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -9,6 +10,11 @@ int main(int argc, char **argv)
 #ifdef ZENIR_TEST_LIBREOFFICE_MODULE
     qputenv("ZENIR_LIBREOFFICE_MODULE", ZENIR_TEST_LIBREOFFICE_MODULE);
 #endif
+    // What the program keeps in the user's configuration (the files outside a review folder
+    // the user trusts) goes to a folder of the run's own, not to the user's.
+    const QTemporaryDir config;
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
