@@ -368,18 +368,28 @@ class Monkey:
             self.close_office_windows(left)
             time.sleep(5)
             left = self.offices()
+            if left and self.office_windows(left):
+                # What the monkey could not close is no office left without a window.
+                self.note("the office's windows did not close: %s" % [
+                    self.title_of(w) for w in self.office_windows(left)])
+                self.kill_all(left)
+                return
         if left:
             self.found["offices left"] += 1
             shot = os.path.join(self.reports, "offices-%d.png" % self.found["events"])
             subprocess.run(["import", "-window", "root", shot], env=self.env)
-            self.note("offices left after the program ended with %s%s: %s, windows %s; screen "
-                      "in %s" % (code, " (ended by the monkey)" if killed else "", left,
-                                 self.office_windows(left), shot))
-            for pid in left:
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except OSError:
-                    pass
+            self.note("offices left without a window after the program ended with %s%s: %s; "
+                      "screen in %s" % (code, " (ended by the monkey)" if killed else "", left,
+                                        shot))
+            self.kill_all(left)
+
+    @staticmethod
+    def kill_all(pids):
+        for pid in pids:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
 
     def office_windows(self, pids):
         return [w for w in self.windows() if self.pid_of(w) in pids]
@@ -392,12 +402,19 @@ class Monkey:
             windows = self.office_windows(pids)
             if not windows:
                 return
-            questions = [w for w in windows if "Сохранить" in self.title_of(w)]
-            if questions:
-                self.activate(questions[0])
+            titles = [self.title_of(w) for w in windows]
+            question = next((w for w, t in zip(windows, titles) if t.startswith("Сохранить документ")),
+                            None)
+            dialog = next((w for w, t in zip(windows, titles) if "LibreOffice" not in t), None)
+            if question is not None:
+                self.activate(question)
                 time.sleep(0.5)
                 self.key(keycode=self.cyrillic[XK.string_to_keysym("Cyrillic_en")],
                          modifier="Alt_L")
+            elif dialog is not None:  # a dialog the monkey opened there: cancelled
+                self.activate(dialog)
+                time.sleep(0.5)
+                self.key("Escape")
             else:
                 self.client_message(windows[0], "_NET_CLOSE_WINDOW", [X.CurrentTime, 2])
             time.sleep(1)
