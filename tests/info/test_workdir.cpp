@@ -101,10 +101,15 @@ TEST(ShippedTexts, HelpCoversMacrosFoldersAndSettingsKeys)
 {
     const QByteArray help = fileBytes(workdir + QStringLiteral("/Read_Me.txt"));
     ASSERT_TRUE(help.endsWith("\r\n"));
-    QStringList needed{QStringLiteral("#FIR#"),          QStringLiteral("#FIM#"),
-                       QStringLiteral("#TIT#"),          QStringLiteral("Zenir.ini"),
-                       QStringLiteral("Zenir.dic"),      QStringLiteral("[Comm_Set]"),
-                       QStringLiteral("[MSW_Set]"),      QStringLiteral("[ParagraphFileName]"),
+    QStringList needed{QStringLiteral("#FIR#"),
+                       QStringLiteral("#FIM#"),
+                       QStringLiteral("#TIT#"),
+                       QStringLiteral("Zenir.ini"),
+                       QStringLiteral("Zenir.dic"),
+                       QStringLiteral("Zenir.review"),
+                       QStringLiteral("[Comm_Set]"),
+                       QStringLiteral("[MSW_Set]"),
+                       QStringLiteral("[ParagraphFileName]"),
                        QStringLiteral("дважды щелкните")};
     for (const char *key : {"Head_1",
                             "Head_2",
