@@ -12,14 +12,15 @@ window (_NET_WM_PING) and waits for the answer. It counts:
 - offices left: office processes of the monkey's HOME still running 5 s after the program
   ended, when they show no window; an office that shows one (the review kept for its user) is
   counted apart, its windows are closed as a user would (its save question answered «Не
-  сохранять»), and it counts as left when it is still there 5 s after. Whatever is left is
-  killed then, so that the next count starts from none.
+  сохранять», other dialogs cancelled), and it counts as left when it is still there 5 s
+  after without a window. Whatever is left is killed then, so that the next count starts
+  from none.
 
 The program runs as a throwaway account (zenir-monkey, made when missing), so the monkey must
 be started as root: random keys in a file dialog delete and rename files.
 
 When the program ends (a close answered Yes, say), it is started again. The same seed gives
-the same events. Prints a summary line and exits with 1 when anything was found.
+the same sequence of events (how the program answers them still depends on timing). Prints a summary line and exits with 1 when anything was found.
 
 Usage: monkey.py [--events N] [--seed S] [--engine builtin|libreoffice] [--program PATH]
 """
