@@ -47,7 +47,8 @@ protected:
         else
             owner->start(QStringLiteral(PASTE_PROBE), {QStringLiteral("own"), kind});
         ASSERT_TRUE(owner->waitForReadyRead(20000))
-            << "the owner did not start: " << owner->readAllStandardError().toStdString();
+            << "the owner did not start (exit status " << owner->exitCode()
+            << "): " << owner->readAllStandardError().toStdString();
         ASSERT_EQ(owner->readAllStandardOutput(), QByteArray("owned\n"));
     }
 

@@ -15,7 +15,10 @@ public:
         m_server.setStandardErrorFile(QProcess::nullDevice());
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        // Without it the server resets when its last client leaves, and a
+                        // client that connects just then is refused.
+                        QStringLiteral("-noreset")});
         QByteArray number;
         while (!number.endsWith('\n') && m_server.waitForReadyRead(20000))
             number += m_server.readAllStandardOutput();
