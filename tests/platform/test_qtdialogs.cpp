@@ -18,20 +18,33 @@
 
 using namespace zenir;
 
+// A caution is a confirmation whose Yes would lose something: Enter answers No.
 TEST(QtDialogs, ConfirmationTellsTheCloseBoxFromTheButtons)
 {
     QtDialogs qt;
     const struct
     {
         const char *what;
+        MessageKind kind;
         std::function<void(QMessageBox *)> act;
         MessageAnswer answer;
     } cases[] = {
-        {"Yes", [](QMessageBox *b) { b->button(QMessageBox::Yes)->click(); }, MessageAnswer::Yes},
-        {"No", [](QMessageBox *b) { b->button(QMessageBox::No)->click(); }, MessageAnswer::No},
-        {"Escape", [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Escape); }, MessageAnswer::No},
-        {"Enter", [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Return); }, MessageAnswer::Yes},
-        {"close box", [](QMessageBox *b) { b->close(); }, MessageAnswer::Closed},
+        {"Yes", MessageKind::Confirmation,
+         [](QMessageBox *b) { b->button(QMessageBox::Yes)->click(); }, MessageAnswer::Yes},
+        {"No", MessageKind::Confirmation,
+         [](QMessageBox *b) { b->button(QMessageBox::No)->click(); }, MessageAnswer::No},
+        {"Escape", MessageKind::Confirmation,
+         [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Escape); }, MessageAnswer::No},
+        {"Enter", MessageKind::Confirmation,
+         [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Return); }, MessageAnswer::Yes},
+        {"close box", MessageKind::Confirmation, [](QMessageBox *b) { b->close(); },
+         MessageAnswer::Closed},
+        {"caution, Enter", MessageKind::Caution,
+         [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Return); }, MessageAnswer::No},
+        {"caution, Yes", MessageKind::Caution,
+         [](QMessageBox *b) { b->button(QMessageBox::Yes)->click(); }, MessageAnswer::Yes},
+        {"caution, close box", MessageKind::Caution, [](QMessageBox *b) { b->close(); },
+         MessageAnswer::Closed},
     };
     for (const auto &c : cases) {
         QString caption;
@@ -42,33 +55,8 @@ TEST(QtDialogs, ConfirmationTellsTheCloseBoxFromTheButtons)
             c.act(box);
         });
         Dialogs &seam = qt;
-        EXPECT_EQ(seam.message(MessageKind::Confirmation, QStringLiteral("?")), c.answer) << c.what;
-        EXPECT_EQ(caption, QStringLiteral("Confirm"));
-    }
-}
-
-// A caution is a confirmation whose Yes would lose something: Enter answers No.
-TEST(QtDialogs, CautionAnswersNoToEnter)
-{
-    QtDialogs qt;
-    const struct
-    {
-        const char *what;
-        std::function<void(QMessageBox *)> act;
-        MessageAnswer answer;
-    } cases[] = {
-        {"Enter", [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Return); }, MessageAnswer::No},
-        {"Yes", [](QMessageBox *b) { b->button(QMessageBox::Yes)->click(); }, MessageAnswer::Yes},
-        {"close box", [](QMessageBox *b) { b->close(); }, MessageAnswer::Closed},
-    };
-    for (const auto &c : cases) {
-        whenModal([&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            ASSERT_TRUE(box);
-            c.act(box);
-        });
-        Dialogs &seam = qt;
-        EXPECT_EQ(seam.message(MessageKind::Caution, QStringLiteral("?")), c.answer) << c.what;
+        EXPECT_EQ(seam.message(c.kind, QStringLiteral("?")), c.answer) << c.what;
+        EXPECT_EQ(caption, QStringLiteral("Confirm")) << c.what;
     }
 }
 
